@@ -1,0 +1,25 @@
+#include "codec/message_toggle.h"
+
+#include <cstddef>
+
+namespace agi {
+
+void toggle_messages(std::span<std::uint8_t> logic) {
+    if (logic.size() < 2) {
+        return;
+    }
+    // Positions are computed at full width: a 16-bit code length near 65535 must not wrap
+    // around to a position inside the code.
+    const std::size_t code_length = logic[0] | (static_cast<std::size_t>(logic[1]) << 8);
+    const std::size_t message_section = code_length + 2;
+    if (message_section >= logic.size()) {
+        return;
+    }
+    const std::size_t message_count = logic[message_section];
+    const std::size_t text_start = message_section + 2 * message_count + 3;
+    for (std::size_t p = text_start; p < logic.size(); ++p) {
+        logic[p] ^= static_cast<std::uint8_t>(kMessageKey[(p - text_start) % kMessageKey.size()]);
+    }
+}
+
+}  // namespace agi
