@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace agi {
+
+// The variable-width LZW code stream of version 3 records: codes of 9 to 11 bits, least
+// significant bit first, CLEAR (256) first, END (257) last, assigned codes from 258.
+class LzwEncoder {
+public:
+    // Encodes `input` into `output` and returns the stream's length, or nothing when the stream
+    // would not fit `output`. Nothing is ever written past `output`; its former contents do not
+    // matter. The dictionary is set up afresh on every call.
+    std::optional<std::size_t> encode(std::span<const std::uint8_t> input,
+                                      std::span<std::uint8_t> output);
+};
+
+// One call with an encoder of its own.
+std::optional<std::size_t> lzw_encode(std::span<const std::uint8_t> input,
+                                      std::span<std::uint8_t> output);
+
+}  // namespace agi
