@@ -15,6 +15,8 @@ std::string options_file_name(std::string_view resource_file) {
     return name;
 }
 
-std::string vol_file_name(int number) { return "vol." + std::to_string(number); }
+std::string vol_file_name(int number) {
+    return "vol." + std::to_string(number);
+}
 
 }  // namespace agi

@@ -15,13 +15,19 @@ constexpr std::array<KindInfo, 4> kKindTable{{
     {"sound", "sndDir"},
 }};
 
-const KindInfo& info(ResourceKind kind) { return kKindTable[static_cast<std::size_t>(kind)]; }
+const KindInfo& info(ResourceKind kind) {
+    return kKindTable[static_cast<std::size_t>(kind)];
+}
 
 }  // namespace
 
-std::string_view kind_name(ResourceKind kind) { return info(kind).name; }
+std::string_view kind_name(ResourceKind kind) {
+    return info(kind).name;
+}
 
-std::string_view directory_file_name(ResourceKind kind) { return info(kind).directory_file; }
+std::string_view directory_file_name(ResourceKind kind) {
+    return info(kind).directory_file;
+}
 
 std::optional<ResourceKind> kind_from_name(std::string_view name) {
     for (ResourceKind kind : kResourceKinds) {

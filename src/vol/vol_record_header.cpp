@@ -20,7 +20,7 @@ std::size_t VolRecordHeader::encode(std::span<std::uint8_t, kMaxSize> out) const
 }
 
 std::optional<VolRecordHeader> VolRecordHeader::decode(std::span<const std::uint8_t> bytes,
-                                                        int version) {
+                                                       int version) {
     if (bytes.size() < size_for(version) || bytes[0] != kSignature0 || bytes[1] != kSignature1) {
         return std::nullopt;
     }

@@ -19,9 +19,9 @@ struct VolRecordHeader {
     static constexpr std::uint8_t kPictureFlag = 0x80;
 
     int version = 2;
-    int vol = 0;                   // without the picture flag
-    bool packed_picture = false;   // version 3 only
-    std::uint16_t length = 0;      // the resource's length
+    int vol = 0;                      // without the picture flag
+    bool packed_picture = false;      // version 3 only
+    std::uint16_t length = 0;         // the resource's length
     std::uint16_t stored_length = 0;  // bytes that follow the header; equals length in version 2
 
     static constexpr std::size_t size_for(int version) { return version == 3 ? 7 : 5; }

@@ -109,7 +109,8 @@ Bytes read_bytes(const fs::path& path) {
 
 void write_bytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
@@ -131,8 +132,8 @@ std::map<std::string, Bytes> snapshot_folder(const fs::path& folder) {
 
 std::optional<fs::path> games_dir() {
     const char* from_environment = std::getenv("AGI_GAMES_DIR");
-    fs::path dir = from_environment != nullptr ? fs::path(from_environment)
-                                               : fs::path(AGI_GAMES_DIR_DEFAULT);
+    fs::path dir =
+        from_environment != nullptr ? fs::path(from_environment) : fs::path(AGI_GAMES_DIR_DEFAULT);
     std::error_code error;
     if (!fs::is_directory(dir, error)) {
         return std::nullopt;

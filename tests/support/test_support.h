@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -34,14 +34,14 @@ struct ProgramResult {
 };
 
 struct RunOptions {
-    std::string input;          // standard input; the program sees its end after these bytes
-    bool close_input = false;   // run with standard input closed instead
+    std::string input;         // standard input; the program sees its end after these bytes
+    bool close_input = false;  // run with standard input closed instead
     std::vector<std::string> extra_environment;  // "NAME=value"
 };
 
 // Runs a program and waits for it; nothing goes through a shell.
-ProgramResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
-                          const RunOptions& options = {});
+ProgramResult run_program(const std::filesystem::path& program,
+                          const std::vector<std::string>& args, const RunOptions& options = {});
 
 Bytes read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

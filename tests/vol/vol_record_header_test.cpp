@@ -14,14 +14,14 @@ std::vector<std::uint8_t> encoded(const VolRecordHeader& header) {
 }
 
 TEST(VolRecordHeader, VersionTwoHasNoStoredLengthAndNoFlag) {
-    VolRecordHeader header{.version = 2, .vol = 1, .packed_picture = true, .length = 600,
-                           .stored_length = 570};
+    VolRecordHeader header{
+        .version = 2, .vol = 1, .packed_picture = true, .length = 600, .stored_length = 570};
     EXPECT_EQ(encoded(header), (std::vector<std::uint8_t>{0x12, 0x34, 0x01, 0x58, 0x02}));
 }
 
 TEST(VolRecordHeader, VersionThreePackedPictureRoundTrips) {
-    VolRecordHeader header{.version = 3, .vol = 1, .packed_picture = true, .length = 600,
-                           .stored_length = 570};
+    VolRecordHeader header{
+        .version = 3, .vol = 1, .packed_picture = true, .length = 600, .stored_length = 570};
     std::vector<std::uint8_t> bytes = encoded(header);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x12, 0x34, 0x81, 0x58, 0x02, 0x3A, 0x02}));
     std::optional<VolRecordHeader> decoded = VolRecordHeader::decode(bytes, 3);
