@@ -13,13 +13,13 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 // Finds input files the way a case-insensitive file system would: games ship their files as
 // LOGDIR, logdir or logDir. Each folder is listed once, on its first lookup.
 class FileFinder {
-  public:
+public:
     // The path of `name` in `folder`: the exact name when the folder holds it, otherwise the
     // first entry in byte order that equals it ignoring ASCII case, otherwise folder / name
     // (which then does not exist, so opening it reports the name asked for).
     std::filesystem::path find(const std::filesystem::path& folder, std::string_view name);
 
-  private:
+private:
     const std::vector<std::string>& listing(const std::filesystem::path& folder);
 
     std::map<std::filesystem::path, std::vector<std::string>> listings_;
