@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The properties the fuzzers check, as plain functions: each fuzzer calls one of them on every
+// input it makes, and the regression test calls them on every input that ever found a fault.
+namespace agi::fuzz {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What a check found wrong with one input, or nothing when the input passed.
+using Finding = std::optional<std::string>;
+
+using Check = Finding (*)(std::span<const std::uint8_t> data);
+
+// The seed inputs of a target, made from the files of one folder (a folder of resource files, a
+// game folder); folders that hold nothing for the target give none.
+using SeedMaker = std::vector<Bytes> (*)(const std::filesystem::path& folder);
+
+struct FuzzTarget {
+    std::string_view
+        name;  // the fuzzer is <name>_fuzzer; its findings are kept in regressions/<name>/
+    Check check;
+    SeedMaker make_seeds;
+    std::size_t max_len;  // the longest input worth trying
+};
+
+std::span<const FuzzTarget> fuzz_targets();
+const FuzzTarget* find_fuzz_target(std::string_view name);
+
+// Encoding any input of up to 65,535 bytes (longer data is cut there) and decoding the stream gives
+// the input back; the encoder keeps to the capacity it is given.
+Finding check_lzw_round_trip(std::span<const std::uint8_t> data);
+std::vector<Bytes> lzw_round_trip_seeds(const std::filesystem::path& folder);
+
+// Packing a valid picture (the data with every colour byte cut to its low nibble) and unpacking it
+// gives the picture back.
+Finding check_picture_round_trip(std::span<const std::uint8_t> data);
+std::vector<Bytes> picture_round_trip_seeds(const std::filesystem::path& folder);
+
+// The decoder on any stream: data is the output capacity (16 bits, little-endian) and the stream.
+Finding check_lzw_decoder_bounds(std::span<const std::uint8_t> data);
+std::vector<Bytes> lzw_decoder_bounds_seeds(const std::filesystem::path& folder);
+
+// The picture unpacker on any bytes: the output capacity (16 bits, little-endian) and the bytes.
+Finding check_picture_unpacker_bounds(std::span<const std::uint8_t> data);
+std::vector<Bytes> picture_unpacker_bounds_seeds(const std::filesystem::path& folder);
+
+// Shared by the seed makers.
+
+// The bytes of every file in `folder` named <kind>.<number>, for the kinds whose names are given.
+std::vector<Bytes> resource_files(const std::filesystem::path& folder,
+                                  std::span<const std::string_view> kinds);
+
+// The two bytes of an output capacity in front of `payload`.
+Bytes with_capacity(std::size_t capacity, std::span<const std::uint8_t> payload);
+
+// Splits data made by with_capacity.
+struct CapacityAndPayload {
+    std::size_t capacity = 0;
+    Bytes payload;  // a copy of its own exact size, so that a read past its end is caught
+};
+std::optional<CapacityAndPayload> split_capacity(std::span<const std::uint8_t> data);
+
+}  // namespace agi::fuzz

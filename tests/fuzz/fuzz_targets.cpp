@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "fuzz_checks.h"
+
+namespace agi::fuzz {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kLargestResource = 65535;
+
+// A capacity prefix and a stream of a resource of up to 64 KiB, LZW's worst case included.
+constexpr std::size_t kLargestRecord = 2 + 65535 * 2;
+
+constexpr std::array kTargets{
+    FuzzTarget{"lzw_round_trip", check_lzw_round_trip, lzw_round_trip_seeds, kLargestResource},
+    FuzzTarget{"picture_round_trip", check_picture_round_trip, picture_round_trip_seeds,
+               kLargestResource},
+    FuzzTarget{"lzw_decoder_bounds", check_lzw_decoder_bounds, lzw_decoder_bounds_seeds,
+               kLargestRecord},
+    FuzzTarget{"picture_unpacker_bounds", check_picture_unpacker_bounds,
+               picture_unpacker_bounds_seeds, kLargestRecord},
+};
+
+bool is_resource_file_name(const std::string& name, std::span<const std::string_view> kinds) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || dot + 1 == name.size()) {
+        return false;
+    }
+    const std::string_view kind = std::string_view(name).substr(0, dot);
+    const bool digits_only = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1,
+                                         name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits_only && std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+}  // namespace
+
+std::span<const FuzzTarget> fuzz_targets() {
+    return kTargets;
+}
+
+const FuzzTarget* find_fuzz_target(std::string_view name) {
+    for (const FuzzTarget& target : kTargets) {
+        if (target.name == name) {
+            return &target;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Bytes> resource_files(const fs::path& folder, std::span<const std::string_view> kinds) {
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) &&
+            is_resource_file_name(entry.path().filename().string(), kinds)) {
+            paths.push_back(entry.path());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<Bytes> files;
+    for (const fs::path& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad() || bytes.size() > kLargestResource) {
+            continue;
+        }
+        files.push_back(std::move(bytes));
+    }
+    return files;
+}
+
+Bytes with_capacity(std::size_t capacity, std::span<const std::uint8_t> payload) {
+    Bytes data{static_cast<std::uint8_t>(capacity & 0xFF),
+               static_cast<std::uint8_t>((capacity >> 8) & 0xFF)};
+    data.insert(data.end(), payload.begin(), payload.end());
+    return data;
+}
+
+std::optional<CapacityAndPayload> split_capacity(std::span<const std::uint8_t> data) {
+    if (data.size() < 2) {
+        return std::nullopt;
+    }
+    CapacityAndPayload split;
+    split.capacity = static_cast<std::size_t>(data[0]) | static_cast<std::size_t>(data[1]) << 8;
+    split.payload.assign(data.begin() + 2, data.end());
+    return split;
+}
+
+}  // namespace agi::fuzz
