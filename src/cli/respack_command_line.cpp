@@ -1,0 +1,69 @@
+#include "cli/respack_command_line.h"
+
+#include <string_view>
+
+namespace agi {
+namespace {
+
+void print_usage(std::ostream& out) {
+    out << "Usage   : respack [options] resource-path dir-path output-path\n"
+           "Options : -v3   Write version 3 resource headers\n"
+           "          -c\tCompress resources (v3 only)\n"
+           "          -b    Build one big vol file\n";
+}
+
+// Sets the switch's field; false when the argument is no switch.
+bool apply_switch(std::string_view argument, BuildSettings& settings) {
+    if (argument == "-v3" || argument == "-V3") {
+        settings.header_version = 3;
+    } else if (argument == "-c" || argument == "-C") {
+        settings.compress = true;
+    } else if (argument == "-b" || argument == "-B") {
+        settings.one_big_vol = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void print_respack_banner(std::ostream& out) {
+    out << "\nAGI respack\nVersion 1.2\n\n";
+}
+
+std::optional<BuildSettings> parse_respack_command_line(int argc, const char* const* argv,
+                                                        std::ostream& out) {
+    if (argc <= 1) {
+        print_usage(out);
+        return std::nullopt;
+    }
+    BuildSettings settings;
+    int next = 1;
+    // Every argument that begins with "-" up to the first path is a switch, even a path's.
+    for (; next < argc && argv[next][0] == '-'; ++next) {
+        if (!apply_switch(argv[next], settings)) {
+            out << "Invalid option: " << argv[next] << "\n\n";
+            print_usage(out);
+            return std::nullopt;
+        }
+    }
+    // Tested after the whole scan, so the order of -c and -v3 does not matter.
+    if (settings.compress && settings.header_version == 2) {
+        out << "Can't use compression with version 2! Use with -v3 option.\n\n";
+        print_usage(out);
+        return std::nullopt;
+    }
+    if (argc - next < 3) {
+        out << "No enough parameters\n\n";
+        print_usage(out);
+        return std::nullopt;
+    }
+    // Further arguments are ignored.
+    settings.resource_path = argv[next];
+    settings.dir_path = argv[next + 1];
+    settings.output_path = argv[next + 2];
+    return settings;
+}
+
+}  // namespace agi
