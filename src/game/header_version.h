@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "game/game_files.h"
+
+namespace agi {
+
+struct HeaderVersionGuess {
+    int version = 2;
+    std::optional<int> vol_walked;  // the VOL file whose records decided, when there was one
+};
+
+// Finds whether the records of a game carry version 2 or version 3 headers. The VOL file that
+// holds logic 0 (or, in a game without it, the first used entry in kind order) is walked from
+// offset 0: when ten records in a row, or all of them if it holds fewer, chain as version 3
+// records (signature 12 34, VOL byte equal to the file's number once bit 7 is masked, the next
+// record right after the stored bytes), the game uses version 3 headers, otherwise version 2.
+HeaderVersionGuess detect_header_version(const GameFiles& files);
+
+}  // namespace agi
