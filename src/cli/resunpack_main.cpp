@@ -1,0 +1,83 @@
+// resunpack: reads an AGI game's directory and VOL files back into single resource files and
+// directory files, or with -t only checks that every record reads cleanly.
+
+#include <iostream>
+#include <optional>
+
+#include "cli/resunpack_command_line.h"
+#include "cli/resunpack_report.h"
+#include "game/extraction.h"
+#include "game/game_folder.h"
+#include "game/game_reader.h"
+
+namespace {
+
+constexpr int kExitClean = 0;
+constexpr int kExitFaultyResources = 1;
+constexpr int kExitUnusable = 2;  // a usage error, an unreadable game folder, a failed write
+
+int finish(int status) {
+    std::cout.flush();
+    return status;
+}
+
+// A combined directory is the layout of version 3 games, so only a switch overrides it.
+std::optional<int> version_to_use(const agi::UnpackSettings& settings, const agi::GameFolder& game,
+                                  agi::VersionSource& source) {
+    if (settings.forced_version) {
+        source = agi::VersionSource::switch_given;
+        return settings.forced_version;
+    }
+    if (game.layout.layout == agi::DirectoryLayout::combined) {
+        source = agi::VersionSource::layout;
+        return 3;
+    }
+    source = agi::VersionSource::records;
+    return std::nullopt;
+}
+
+bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& game,
+                  const agi::GameReading& reading) {
+    const agi::GameFiles files = game.files();
+    std::optional<std::filesystem::path> failed =
+        agi::write_extraction(reading, files.directories, settings.output_path);
+    if (failed) {
+        std::cout << (*failed == settings.output_path ? "Error creating output folder "
+                                                      : "Error writing ")
+                  << failed->string() << "\n";
+        return false;
+    }
+    const std::size_t written = reading.resources.size() - reading.fault_count();
+    std::cout << "Wrote " << written << " resource files and 4 directory files to "
+              << settings.output_path.string() << "\n";
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    agi::print_resunpack_banner(std::cout);
+    std::optional<agi::UnpackSettings> settings =
+        agi::parse_resunpack_command_line(argc, argv, std::cout);
+    if (!settings) {
+        return finish(kExitUnusable);
+    }
+    agi::GameFolderResult loaded = agi::load_game_folder(settings->game_path);
+    if (!loaded.game) {
+        agi::print_game_folder_error(std::cout, loaded);
+        return finish(kExitUnusable);
+    }
+    const agi::GameFolder& game = *loaded.game;
+    agi::VersionSource source = agi::VersionSource::records;
+    std::optional<int> version = version_to_use(*settings, game, source);
+    const agi::GameReading reading = agi::read_game(game.files(), version);
+
+    agi::print_game_line(std::cout, settings->game_path, game, reading, source);
+    agi::print_faults(std::cout, game, reading);
+    agi::print_summary(std::cout, reading);
+    if (!settings->check_only && !write_output(*settings, game, reading)) {
+        return finish(kExitUnusable);
+    }
+    std::cout << "Done!\n\n";
+    return finish(reading.fault_count() > 0 ? kExitFaultyResources : kExitClean);
+}

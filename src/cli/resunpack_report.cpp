@@ -1,0 +1,172 @@
+#include "cli/resunpack_report.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/file_names.h"
+#include "common/resource_kind.h"
+
+namespace agi {
+namespace {
+
+std::string layout_text(const GameFolder& game) {
+    if (game.layout.layout == DirectoryLayout::combined) {
+        return "combined directory file " + game.layout.combined_name;
+    }
+    return "four directory files";
+}
+
+std::string version_text(const GameFolder& game, const GameReading& reading, VersionSource source) {
+    std::string text = "version " + std::to_string(reading.header_version) + " headers";
+    switch (source) {
+        case VersionSource::switch_given:
+            return text + " (-v" + std::to_string(reading.header_version) + ")";
+        case VersionSource::layout:
+            return text + " (combined directory)";
+        case VersionSource::records:
+            break;
+    }
+    if (!reading.guess.vol_walked) {
+        return text + " (no record to look at)";
+    }
+    return text + " (found in " +
+           game.vol_paths[static_cast<std::size_t>(*reading.guess.vol_walked)].string() + ")";
+}
+
+std::string lzw_problem(LzwDecodeStatus status) {
+    switch (status) {
+        case LzwDecodeStatus::missing_clear:
+            return "it does not start with CLEAR";
+        case LzwDecodeStatus::bad_code:
+            return "a code that is not defined";
+        case LzwDecodeStatus::truncated:
+            return "it ends before END";
+        case LzwDecodeStatus::ok:
+            break;
+    }
+    return "";
+}
+
+std::string record_end_text(const ResourceRead& resource, std::size_t header_size) {
+    std::size_t end = resource.entry.offset + header_size;
+    if (resource.record.header) {
+        end += resource.record.header->stored_length;
+    }
+    return "record runs past the end of the file (to " + std::to_string(end) + " of " +
+           std::to_string(resource.record.vol_size) + " bytes)";
+}
+
+std::string fault_text(const ResourceRead& resource, int header_version) {
+    const RecordRead& record = resource.record;
+    switch (*record.fault) {
+        case RecordFault::no_vol_file:
+            return "no such VOL file";
+        case RecordFault::offset_past_end:
+            return "offset past the end of the file (" + std::to_string(record.vol_size) +
+                   " bytes)";
+        case RecordFault::bad_signature: {
+            char text[32];
+            std::snprintf(text, sizeof text, "bad signature %02X %02X", record.signature[0],
+                          record.signature[1]);
+            return text;
+        }
+        case RecordFault::vol_mismatch:
+            return "VOL byte " + std::to_string(record.header->vol) +
+                   " differs from the entry's VOL " + std::to_string(resource.entry.vol);
+        case RecordFault::record_past_end:
+            return record_end_text(resource, VolRecordHeader::size_for(header_version));
+        case RecordFault::lzw_broken:
+            return "broken LZW stream: " + lzw_problem(record.lzw_status);
+        case RecordFault::lzw_length:
+            return "LZW stream gives " + std::to_string(record.decoded_length) +
+                   " bytes, the header says " + std::to_string(record.header->length);
+        case RecordFault::picture_length:
+            return "picture unpacks to " + std::to_string(record.decoded_length) +
+                   " bytes, the header says " + std::to_string(record.header->length);
+    }
+    return "";
+}
+
+std::string ratio_text(std::uint64_t stored, std::uint64_t bytes) {
+    if (bytes == 0) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%",
+                  100.0 * static_cast<double>(stored) / static_cast<double>(bytes));
+    return text;
+}
+
+void print_totals_row(std::ostream& out, std::string_view name, const KindTotals& totals) {
+    char row[128];
+    std::snprintf(row, sizeof row, "%-8.*s %7zu %6zu %9llu %9llu %7s %6zu\n",
+                  static_cast<int>(name.size()), name.data(), totals.entries, totals.used,
+                  static_cast<unsigned long long>(totals.bytes),
+                  static_cast<unsigned long long>(totals.stored),
+                  ratio_text(totals.stored, totals.bytes).c_str(), totals.faults);
+    out << row;
+}
+
+}  // namespace
+
+void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
+                     const GameFolder& game, const GameReading& reading, VersionSource source) {
+    out << "Game folder " << game_path.string() << ": " << layout_text(game) << ", "
+        << version_text(game, reading, source) << "\n";
+}
+
+void print_game_folder_error(std::ostream& out, const GameFolderResult& result) {
+    const std::string path = result.path.string();
+    switch (result.error) {
+        case GameFolderError::not_a_folder:
+            out << "Error opening game folder " << path << "\n";
+            break;
+        case GameFolderError::no_directory_files:
+            out << "Error no directory files in game folder " << path << "\n";
+            break;
+        case GameFolderError::missing_directory_file:
+            out << "Error opening directory file " << path << "\n";
+            break;
+        case GameFolderError::unreadable_directory_file:
+            out << "Error reading directory file " << path << "\n";
+            break;
+        case GameFolderError::bad_combined_header:
+            out << "Error directory file " << path << " has a bad header\n";
+            break;
+        case GameFolderError::unreadable_vol_file:
+            out << "Error reading VOL file " << path << "\n";
+            break;
+        case GameFolderError::none:
+            break;
+    }
+}
+
+void print_faults(std::ostream& out, const GameFolder& game, const GameReading& reading) {
+    for (const ResourceRead& resource : reading.resources) {
+        if (!resource.record.fault) {
+            continue;
+        }
+        out << "Error " << resource_file_name(resource.kind, resource.number) << " at offset "
+            << resource.entry.offset << " of "
+            << game.vol_paths[static_cast<std::size_t>(resource.entry.vol)].string() << ": "
+            << fault_text(resource, reading.header_version) << "\n";
+    }
+}
+
+void print_summary(std::ostream& out, const GameReading& reading) {
+    out << "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
+    KindTotals all;
+    for (ResourceKind kind : kResourceKinds) {
+        const KindTotals& totals = reading.totals[static_cast<std::size_t>(kind)];
+        print_totals_row(out, kind_name(kind), totals);
+        all.entries += totals.entries;
+        all.used += totals.used;
+        all.bytes += totals.bytes;
+        all.stored += totals.stored;
+        all.faults += totals.faults;
+    }
+    print_totals_row(out, "total", all);
+    out << "\n";
+}
+
+}  // namespace agi
