@@ -53,6 +53,15 @@ std::vector<Bytes> lzw_decoder_bounds_seeds(const std::filesystem::path& folder)
 Finding check_picture_unpacker_bounds(std::span<const std::uint8_t> data);
 std::vector<Bytes> picture_unpacker_bounds_seeds(const std::filesystem::path& folder);
 
+// The options-file reader on any text, held to the reading rules restated on their own.
+Finding check_resource_options_reader(std::span<const std::uint8_t> data);
+std::vector<Bytes> resource_options_reader_seeds(const std::filesystem::path& folder);
+
+// Reading a whole game from the fuzzer's bytes (directory files and VOL files, laid out as
+// game_reader_check.cpp tells) always returns, and what it reports agrees with itself.
+Finding check_game_reader(std::span<const std::uint8_t> data);
+std::vector<Bytes> game_reader_seeds(const std::filesystem::path& folder);
+
 // Shared by the seed makers.
 
 // The bytes of every file in `folder` named <kind>.<number>, for the kinds whose names are given.

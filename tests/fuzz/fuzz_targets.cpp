@@ -16,6 +16,12 @@ constexpr std::size_t kLargestResource = 65535;
 // A capacity prefix and a stream of a resource of up to 64 KiB, LZW's worst case included.
 constexpr std::size_t kLargestRecord = 2 + 65535 * 2;
 
+// Enough for several lines longer than a line's 254 characters.
+constexpr std::size_t kLongestOptionsText = 4096;
+
+// A real game's directory files and a VOL file of up to 1 MiB, with the layout's lengths.
+constexpr std::size_t kLargestGame = (1 << 20) + 4096;
+
 constexpr std::array kTargets{
     FuzzTarget{"lzw_round_trip", check_lzw_round_trip, lzw_round_trip_seeds, kLargestResource},
     FuzzTarget{"picture_round_trip", check_picture_round_trip, picture_round_trip_seeds,
@@ -24,6 +30,9 @@ constexpr std::array kTargets{
                kLargestRecord},
     FuzzTarget{"picture_unpacker_bounds", check_picture_unpacker_bounds,
                picture_unpacker_bounds_seeds, kLargestRecord},
+    FuzzTarget{"resource_options_reader", check_resource_options_reader,
+               resource_options_reader_seeds, kLongestOptionsText},
+    FuzzTarget{"game_reader", check_game_reader, game_reader_seeds, kLargestGame},
 };
 
 bool is_resource_file_name(const std::string& name, std::span<const std::string_view> kinds) {
