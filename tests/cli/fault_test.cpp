@@ -23,7 +23,7 @@ using test::Bytes;
 using test::ProgramResult;
 using test::RunOptions;
 
-const fs::path kRespack = AGI_RESPACK_PATH;
+const fs::path kRespack = RESPACK_PATH;
 constexpr ResourceKind kLogic = ResourceKind::logic;
 constexpr ResourceKind kPicture = ResourceKind::picture;
 constexpr ResourceKind kView = ResourceKind::view;
