@@ -1,0 +1,83 @@
+#include "game/header_version.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_fixture.h"
+
+namespace agi {
+namespace {
+
+using test::GameBytes;
+using test::GameFixture;
+using test::joined;
+using test::v2_record;
+using test::v3_stored;
+
+GameBytes repeated(const GameBytes& record, int times) {
+    GameBytes all;
+    for (int i = 0; i < times; ++i) {
+        all.insert(all.end(), record.begin(), record.end());
+    }
+    return all;
+}
+
+struct VersionCase {
+    std::string name;
+    GameBytes vol2;  // the VOL file that holds logic 0, which the entry puts in VOL 2
+    int version;
+};
+
+class HeaderVersion : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(HeaderVersion, IsFoundFromTheRecords) {
+    GameFixture game;
+    game.directories[0] = {0x20, 0x00, 0x00};
+    game.vols[2] = GetParam().vol2;
+    HeaderVersionGuess guess = detect_header_version(game.files());
+    EXPECT_EQ(guess.version, GetParam().version);
+    EXPECT_EQ(guess.vol_walked, 2);
+}
+
+const GameBytes kV3 = v3_stored(2, {0xAA, 0xBB});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderVersion,
+    testing::Values(
+        VersionCase{"OneVersion3Record", kV3, 3},
+        VersionCase{"NineVersion3Records", repeated(kV3, 9), 3},
+        // Only ten records are looked at: what follows them does not matter.
+        VersionCase{"TenThenGarbage", joined({repeated(kV3, 10), {0x00}}), 3},
+        VersionCase{"NineThenGarbage", joined({repeated(kV3, 9), {0x00}}), 2},
+        VersionCase{"PictureFlagIsMasked", v3_stored(0x82, {0x01}), 3},
+        VersionCase{"OtherVolByte", v3_stored(3, {0x01}), 2},
+        VersionCase{"LastRecordCut", joined({kV3, {0x12, 0x34, 0x02, 0x01, 0x00}}), 2},
+        VersionCase{"StoredLengthPastTheEnd", {0x12, 0x34, 0x02, 0x01, 0x00, 0x05, 0x00, 0xAA}, 2},
+        VersionCase{"VersionTwoRecords", repeated(v2_record(2, {0x05, 0x00, 0x01}), 3), 2},
+        VersionCase{"EmptyVolFile", {}, 2}),
+    [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+
+TEST(HeaderVersion, WithoutLogicZeroTheFirstUsedEntryDecides) {
+    GameFixture game;
+    game.directories[0] = {0xFF, 0xFF, 0xFF};
+    game.directories[1] = {0xFF, 0xFF, 0xFF, 0x10, 0x00, 0x00};
+    game.vols[1] = v3_stored(1, {0x01});
+    HeaderVersionGuess guess = detect_header_version(game.files());
+    EXPECT_EQ(guess.version, 3);
+    EXPECT_EQ(guess.vol_walked, 1);
+}
+
+TEST(HeaderVersion, NothingToWalkMeansVersionTwo) {
+    GameFixture no_entries;
+    EXPECT_EQ(detect_header_version(no_entries.files()).version, 2);
+    EXPECT_FALSE(detect_header_version(no_entries.files()).vol_walked);
+
+    GameFixture missing_vol;
+    missing_vol.directories[0] = {0x00, 0x00, 0x00};
+    EXPECT_EQ(detect_header_version(missing_vol.files()).version, 2);
+    EXPECT_FALSE(detect_header_version(missing_vol.files()).vol_walked);
+}
+
+}  // namespace
+}  // namespace agi
