@@ -8,6 +8,7 @@
 
 #include "cli/output_clearing.h"
 #include "cli/respack_command_line.h"
+#include "cli/standard_streams.h"
 #include "common/file_finder.h"
 #include "dir/directory_pass.h"
 #include "vol/console.h"
@@ -30,6 +31,7 @@ bool is_same_folder(const std::filesystem::path& a, const std::filesystem::path&
 }  // namespace
 
 int main(int argc, char** argv) {
+    agi::keep_standard_streams_open();
     agi::print_respack_banner(std::cout);
     std::optional<agi::BuildSettings> settings =
         agi::parse_respack_command_line(argc, argv, std::cout);
