@@ -3,7 +3,6 @@
 // input folders stay as they were, and the output holds whole records or nothing.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "common/resource_kind.h"
 #include "dir/dir_entry.h"
+#include "fault_support.h"
 #include "support/test_support.h"
 #include "vol/vol_record_header.h"
 
@@ -20,8 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
+using test::find_program;
 using test::ProgramResult;
 using test::RunOptions;
+using test::snapshot;
 
 const fs::path kRespack = RESPACK_PATH;
 constexpr ResourceKind kLogic = ResourceKind::logic;
@@ -38,38 +40,6 @@ Bytes pattern(std::size_t size, std::uint8_t seed) {
         byte = static_cast<std::uint8_t>(state >> 16);
     }
     return bytes;
-}
-
-std::optional<fs::path> find_program(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) {
-            end = folders.size();
-        }
-        fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error)) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-// Every regular file under a path by its relative path (the path itself when it is a file), or
-// nothing for a missing path: what "unchanged" is checked against.
-std::map<std::string, Bytes> snapshot(const fs::path& path) {
-    std::error_code error;
-    if (fs::is_regular_file(path, error)) {
-        return {{"", test::read_bytes(path)}};
-    }
-    if (!fs::is_directory(path, error)) {
-        return {};
-    }
-    return test::snapshot_folder(path);
 }
 
 // The records of a VOL file by offset, or nothing when the file does not consist of whole
@@ -587,42 +557,28 @@ TEST(RespackFaultTest, FailedRecordsDoNotWaitWhenStandardInputIsClosedOrAtItsEnd
 // ---- A full disk
 // ---------------------------------------------------------------------------------
 
-// Runs respack with the largest file it may write lowered to `limit` bytes, so that a write past
-// it fails with EFBIG. Standard output goes through a pipe (a pipe has no such limit) into the
-// file run_program reads, and the status comes back through a file.
+// A full disk: the largest file respack may write is lowered (see run_with_file_size_limit).
 class FileSizeLimit : public ::testing::Test {
 protected:
     void SetUp() override {
-        prlimit_ = find_program("prlimit");
-        if (!prlimit_) {
+        if (!find_program("prlimit")) {
             GTEST_SKIP() << "prlimit (util-linux) is not installed";
         }
-        // Ignored signals stay ignored across exec: the write fails instead of killing the tool.
-        std::signal(SIGXFSZ, SIG_IGN);
     }
 
     ProgramResult run(const BuildFolders& build, std::uint64_t limit,
                       const std::vector<std::string>& switches = {}) {
-        test::TempDir status;
-        const fs::path status_file = status / "status";
-        std::vector<std::string> args{"-c",
-                                      "{ \"$@\"; echo $? >\"$0\"; } | cat",
-                                      status_file.string(),
-                                      prlimit_->string(),
-                                      "--fsize=" + std::to_string(limit),
-                                      "--",
-                                      kRespack.string()};
-        args.insert(args.end(), switches.begin(), switches.end());
+        std::vector<std::string> args = switches;
         for (const std::string& path : build.paths()) {
             args.push_back(path);
         }
-        ProgramResult result = build.run_checked("/bin/sh", args);
-        const Bytes status_text = test::read_bytes(status_file);
-        result.exit_status = std::stoi(std::string(status_text.begin(), status_text.end()));
-        return result;
+        const auto res_before = snapshot(build.res);
+        const auto dir_before = snapshot(build.dir);
+        std::optional<ProgramResult> result = test::run_with_file_size_limit(limit, kRespack, args);
+        EXPECT_EQ(snapshot(build.res), res_before) << "the resource folder changed";
+        EXPECT_EQ(snapshot(build.dir), dir_before) << "the dir folder changed";
+        return *result;
     }
-
-    std::optional<fs::path> prlimit_;
 };
 
 TEST_F(FileSizeLimit, VolWriteThatFailsLeavesNoPartRecordAndTheRunGoesOn) {

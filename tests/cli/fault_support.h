@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers of the fault tests of both programs.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace agi::test {
+
+// The program of that name in PATH, or nothing.
+std::optional<std::filesystem::path> find_program(const std::string& name);
+
+// Every regular file under a path by its relative path (the path itself when it is a file), or
+// nothing for a missing path: what "unchanged" is checked against.
+std::map<std::string, Bytes> snapshot(const std::filesystem::path& path);
+
+// Runs `program` with the largest file it may write lowered to `limit` bytes (prlimit --fsize),
+// so that a write past it fails with EFBIG, as on a full disk. SIGXFSZ is ignored first (an
+// ignored signal stays ignored across exec), so the write fails instead of ending the program.
+// Standard output goes through a pipe, which has no such limit, and the exit status comes back
+// through a file; nothing when prlimit is not installed.
+std::optional<ProgramResult> run_with_file_size_limit(std::uint64_t limit,
+                                                      const std::filesystem::path& program,
+                                                      const std::vector<std::string>& args);
+
+}  // namespace agi::test
