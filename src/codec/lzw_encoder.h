@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace agi {
 
@@ -13,9 +14,15 @@ class LzwEncoder {
 public:
     // Encodes `input` into `output` and returns the stream's length, or nothing when the stream
     // would not fit `output`. Nothing is ever written past `output`; its former contents do not
-    // matter. The dictionary is set up afresh on every call.
+    // matter, and a few bytes after the stream may be set to 0. The dictionary is set up afresh
+    // on every call.
     std::optional<std::size_t> encode(std::span<const std::uint8_t> input,
                                       std::span<std::uint8_t> output);
+
+private:
+    // The hashed dictionary: one word per slot, 0 when empty. Kept from call to call so that
+    // it is allocated once per encoder; every call empties it first.
+    std::vector<std::uint32_t> slots_;
 };
 
 // One call with an encoder of its own.
