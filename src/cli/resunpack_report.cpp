@@ -79,10 +79,10 @@ std::string fault_text(const ResourceRead& resource, int header_version) {
             return "broken LZW stream: " + lzw_problem(record.lzw_status);
         case RecordFault::lzw_length:
             return "LZW stream gives " + std::to_string(record.decoded_length) +
-                   " bytes, the header says " + std::to_string(record.header->length);
+                   " of the header's " + std::to_string(record.header->length) + " bytes";
         case RecordFault::picture_length:
             return "picture unpacks to " + std::to_string(record.decoded_length) +
-                   " bytes, the header says " + std::to_string(record.header->length);
+                   " of the header's " + std::to_string(record.header->length) + " bytes";
     }
     return "";
 }

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Replaces the file at `path`. A symbolic link there is removed first, so that nothing outside
-// the output folder is written through it.
+// Replaces the file at `path`, or leaves no file there when that fails. A symbolic link there
+// is removed first, so that nothing outside the output folder is written through it.
 bool write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
     std::error_code error;
     if (fs::is_symlink(path, error)) {
@@ -25,7 +25,12 @@ bool write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    if (!written || !closed) {
+        // No part of a resource file stays behind to be taken for the whole one.
+        fs::remove(path, error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -39,20 +39,31 @@ std::optional<int> vol_to_walk(const GameFiles& files) {
     return std::nullopt;
 }
 
+// The signature as far as the bytes go, and the VOL byte if it is there.
+bool starts_like_a_record(std::span<const std::uint8_t> rest, int number) {
+    return rest[0] == VolRecordHeader::kSignature0 &&
+           (rest.size() < 2 || rest[1] == VolRecordHeader::kSignature1) &&
+           (rest.size() < 3 || (rest[2] & ~VolRecordHeader::kPictureFlag) == number);
+}
+
 bool chains_as_version_3(std::span<const std::uint8_t> vol, int number) {
     const std::size_t header_size = VolRecordHeader::size_for(3);
     std::size_t offset = 0;
     int chained = 0;
     while (chained < kRecordsToChain && offset < vol.size()) {
-        std::optional<VolRecordHeader> header = VolRecordHeader::decode(vol.subspan(offset), 3);
-        if (!header || header->vol != number) {
+        std::span<const std::uint8_t> rest = vol.subspan(offset);
+        std::optional<VolRecordHeader> header = VolRecordHeader::decode(rest, 3);
+        const bool cut_off = rest.size() < header_size ||
+                             (header && header_size + header->stored_length > rest.size());
+        // A record cut off by the end of the file is damage, not evidence: it ends the walk,
+        // and the records before it decide. A first record cut off decides nothing.
+        if (cut_off && chained > 0 && starts_like_a_record(rest, number)) {
+            break;
+        }
+        if (!header || header->vol != number || cut_off) {
             return false;
         }
-        const std::size_t next = offset + header_size + header->stored_length;
-        if (next > vol.size()) {
-            return false;
-        }
-        offset = next;
+        offset += header_size + header->stored_length;
         ++chained;
     }
     return chained > 0;

@@ -52,7 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"NineThenGarbage", joined({repeated(kV3, 9), {0x00}}), 2},
         VersionCase{"PictureFlagIsMasked", v3_stored(0x82, {0x01}), 3},
         VersionCase{"OtherVolByte", v3_stored(3, {0x01}), 2},
-        VersionCase{"LastRecordCut", joined({kV3, {0x12, 0x34, 0x02, 0x01, 0x00}}), 2},
+        // A cut last record is damage, which reading that record reports.
+        VersionCase{"LastHeaderCut", joined({kV3, {0x12, 0x34, 0x02, 0x01, 0x00}}), 3},
+        VersionCase{"LastStoredBytesCut",
+                    joined({kV3, {0x12, 0x34, 0x82, 0x05, 0x00, 0x05, 0x00, 0xAA}}), 3},
+        VersionCase{"LastSignatureCut", joined({kV3, {0x12}}), 3},
+        VersionCase{"CutRecordOfAnotherVol", joined({kV3, {0x12, 0x34, 0x03, 0x01, 0x00}}), 2},
+        VersionCase{"GarbageAtTheEnd", joined({kV3, {0x00, 0x34, 0x02}}), 2},
+        // A first record that does not fit decides nothing for version 3.
         VersionCase{"StoredLengthPastTheEnd", {0x12, 0x34, 0x02, 0x01, 0x00, 0x05, 0x00, 0xAA}, 2},
         VersionCase{"VersionTwoRecords", repeated(v2_record(2, {0x05, 0x00, 0x01}), 3), 2},
         VersionCase{"EmptyVolFile", {}, 2}),
