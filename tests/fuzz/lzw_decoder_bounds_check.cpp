@@ -24,7 +24,9 @@ Finding check_lzw_decoder_bounds(std::span<const std::uint8_t> data) {
     if (result.written > output.size()) {
         return "the decoder claims more bytes than its output holds";
     }
-    if (result.status == LzwDecodeStatus::truncated && result.written == output.size()) {
+    // (An output of no bytes is full from the start, yet the stream must still begin with CLEAR.)
+    if (result.status == LzwDecodeStatus::truncated && !output.empty() &&
+        result.written == output.size()) {
         return "a full output is reported as a stream cut short";
     }
     if (result.status == LzwDecodeStatus::missing_clear && result.written != 0) {

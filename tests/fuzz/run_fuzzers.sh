@@ -34,13 +34,39 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# Version 3 builds, compressed, give the decoders and the game reader real LZW streams and packed
+# pictures to start from: each game (resource folder, directory folder) built in both VOL modes.
+builds=()
+if [ -d "$repo/examples/sample/res" ]; then
+    builds+=("sample:$repo/examples/sample/res:$repo/examples/sample/dir")
+fi
+for game in "$games"/*/; do
+    if [ -d "$game/res" ] && [ -d "$game/game" ]; then
+        builds+=("$(basename "$game"):${game}res:${game}game")
+    fi
+done
+respack=$build/respack
+[ -x "$respack" ] || respack=$build/src/cli/respack
+for entry in "${builds[@]}"; do
+    IFS=: read -r name res dir <<<"$entry"
+    for mode in normal big; do
+        out=$work/built/$name-$mode
+        mkdir -p "$out"
+        switches=(-v3 -c)
+        [ "$mode" = big ] && switches+=(-b)
+        "$respack" "${switches[@]}" "$res" "$dir" "$out" </dev/null >/dev/null ||
+            echo "respack ${switches[*]} $res $dir failed (status $?); seeds from it may be fewer"
+        seed_folders+=("$out")
+    done
+done
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=0
 summary=()
 while read -r target max_len; do
-    corpus=$work/$target
+    corpus=$work/corpus/$target
     findings=$build/fuzz-findings/$target
     mkdir -p "$corpus" "$findings"
     seeds=$("$build/tests/fuzz/make_fuzz_seeds" "$target" "$corpus" "${seed_folders[@]}" </dev/null)
