@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/file_names.h"
 #include "dir/dir_entry.h"
+#include "vol/compression.h"
 #include "vol/vol_record_header.h"
 
 namespace agi {
@@ -45,18 +46,28 @@ std::optional<int> choose_vol(BuildSettings& settings, int entry_vol, std::size_
     return settings.current_vol;
 }
 
-std::vector<std::uint8_t> make_record(const BuildSettings& settings, int vol,
+// The header and the stored bytes: the resource's own in version 2, in version 3 those that
+// compression chose.
+std::vector<std::uint8_t> make_record(const BuildSettings& settings, int vol, ResourceKind kind,
+                                      const ResourceOptions& options,
                                       std::span<const std::uint8_t> resource) {
+    StoredForm stored;
+    if (settings.header_version == 3) {
+        stored = select_and_compress(resource, kind, options, settings.compress);
+    } else {
+        stored.bytes.assign(resource.begin(), resource.end());
+    }
     VolRecordHeader header;
     header.version = settings.header_version;
     header.vol = vol;
+    header.packed_picture = stored.packed_picture;
     header.length = static_cast<std::uint16_t>(resource.size());
-    header.stored_length = header.length;
+    header.stored_length = static_cast<std::uint16_t>(stored.bytes.size());
     std::array<std::uint8_t, VolRecordHeader::kMaxSize> header_bytes{};
     std::size_t header_size = header.encode(header_bytes);
 
     std::vector<std::uint8_t> record(header_bytes.begin(), header_bytes.begin() + header_size);
-    record.insert(record.end(), resource.begin(), resource.end());
+    record.insert(record.end(), stored.bytes.begin(), stored.bytes.end());
     return record;
 }
 
@@ -79,8 +90,6 @@ std::uint64_t vol_size(const BuildSettings& settings, int vol) {
 std::optional<RecordPlace> write_record(const std::filesystem::path& resource_file, int entry_vol,
                                         ResourceKind kind, const ResourceOptions& options,
                                         BuildSettings& settings, Console& console) {
-    (void)kind;
-    (void)options;
     FileReadResult resource = read_whole_file(resource_file, kMaxResourceLength);
     if (resource.status == ReadStatus::too_large) {
         console.out() << "Error resource file " << resource_file.string()
@@ -114,7 +123,7 @@ std::optional<RecordPlace> write_record(const std::filesystem::path& resource_fi
         return fail(console);
     }
 
-    std::vector<std::uint8_t> record = make_record(settings, *vol, resource.bytes);
+    std::vector<std::uint8_t> record = make_record(settings, *vol, kind, options, resource.bytes);
     if (!append_and_close(std::move(file), record)) {
         // No partial record may stay: later records, and readers, expect whole ones.
         std::error_code ignored;
