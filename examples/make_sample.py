@@ -73,13 +73,23 @@ def picture(rng: random.Random, shapes: int) -> bytes:
 
 
 def cel(rng: random.Random, width: int, height: int, transparent: int) -> bytes:
+    """Rows of (colour, run) bytes ending 00; like a drawn figure, most rows repeat the one
+    above them with a small change, in a few colours."""
+    palette = [transparent] + [rng.randrange(16) for _ in range(3)]
     data = bytearray([width, height, transparent])
+    runs: list[tuple[int, int]] = []
     for _ in range(height):
-        left = width
-        while left > 0:
-            run = min(left, rng.randrange(1, 12))
-            data.append((rng.randrange(16) << 4) | run)
-            left -= run
+        if not runs or rng.random() < 0.3:
+            runs, left = [], width
+            while left > 0:
+                run = min(left, rng.randrange(2, 10))
+                runs.append((rng.choice(palette), run))
+                left -= run
+        elif rng.random() < 0.5 and len(runs) > 1:
+            i = rng.randrange(len(runs))
+            runs[i] = (rng.choice(palette), runs[i][1])
+        for colour, run in runs:
+            data.append((colour << 4) | run)
         data.append(0)  # end of row
     return bytes(data)
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iostream>
+
 #include "cli/respack_runner.h"
 #include "common/file_finder.h"
 #include "common/file_names.h"
@@ -24,6 +27,8 @@ const std::vector<Mode> kModes = {
     {{"-b"}, 2},
     {{"-v3"}, 3},
     {{"-v3", "-b"}, 3},
+    {{"-v3", "-c"}, 3},
+    {{"-v3", "-c", "-b"}, 3},
 };
 
 // Builds `res` and `dir` with `mode` and checks every new entry against the input entry and
@@ -64,6 +69,54 @@ void build_and_read_back(const fs::path& res, const fs::path& dir, const Mode& m
         }
     }
     EXPECT_GT(records, 0u);
+}
+
+// The stored bytes of every kind, summed over the records of a build.
+std::array<std::size_t, 4> stored_totals(const fs::path& res, const fs::path& dir,
+                                         const std::vector<std::string>& switches) {
+    TempDir out;
+    std::vector<std::string> args = switches;
+    args.insert(args.end(), {res.string(), dir.string(), out.path().string()});
+    EXPECT_EQ(run_program(kRespack, args).exit_status, 0);
+    ReadBack built = read_back(out.path(), 3);
+    EXPECT_EQ(built.problems, std::vector<std::string>{});
+    std::array<std::size_t, 4> totals{};
+    for (std::size_t kind = 0; kind < totals.size(); ++kind) {
+        for (const std::optional<ReadBackRecord>& record : built.entries[kind]) {
+            if (record) {
+                totals[kind] += record->header.stored_length;
+            }
+        }
+    }
+    return totals;
+}
+
+// Compression makes every kind smaller in total; the ratios are printed for the record.
+void expect_every_kind_smaller(const std::string& name, const fs::path& res, const fs::path& dir) {
+    SCOPED_TRACE(name);
+    const std::array<std::size_t, 4> plain = stored_totals(res, dir, {"-v3"});
+    const std::array<std::size_t, 4> compressed = stored_totals(res, dir, {"-v3", "-c"});
+    std::cout << name << ": stored bytes with -v3 -c / with -v3";
+    for (ResourceKind kind : kResourceKinds) {
+        const auto k = static_cast<std::size_t>(kind);
+        std::cout << "  " << kind_name(kind) << " " << compressed[k] << "/" << plain[k] << " = "
+                  << static_cast<double>(compressed[k]) / static_cast<double>(plain[k]);
+        EXPECT_LT(compressed[k], plain[k]) << kind_name(kind);
+    }
+    std::cout << "\n";
+}
+
+TEST(RespackGames, CompressionMakesEveryKindSmaller) {
+    const fs::path sample = AGI_SAMPLE_DIR;
+    expect_every_kind_smaller("sample", sample / "res", sample / "dir");
+    if (!games_dir() || game_names().empty()) {
+        GTEST_SKIP() << "no shared games folder (set AGI_GAMES_DIR to one holding <name>/game "
+                        "and <name>/res); the sample was checked";
+    }
+    for (const std::string& name : game_names()) {
+        const fs::path game = *games_dir() / name;
+        expect_every_kind_smaller(name, game / "res", game / "game");
+    }
 }
 
 TEST(RespackGames, SharedGamesReadBackInEveryMode) {

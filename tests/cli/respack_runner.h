@@ -56,6 +56,9 @@ public:
 
     Bytes output_file(const std::string& name) const { return read_bytes(out() / name); }
 
+    // A file beside the three folders, outside them all.
+    std::filesystem::path root_file(const std::string& name) const { return root_ / name; }
+
 private:
     TempDir root_;
 };

@@ -3,6 +3,9 @@
 #include <map>
 #include <system_error>
 
+#include "codec/lzw_decoder.h"
+#include "codec/message_toggle.h"
+#include "codec/picture_packer.h"
 #include "common/file_names.h"
 #include "common/resource_kind.h"
 #include "dir/dir_entry.h"
@@ -10,7 +13,6 @@
 namespace agi::test {
 namespace {
 
-// Gives back the resource a record stores, or a problem's description.
 using VolFiles = std::map<int, std::optional<Bytes>>;
 
 const std::optional<Bytes>& vol_file(const std::filesystem::path& folder, int number,
@@ -28,7 +30,9 @@ const std::optional<Bytes>& vol_file(const std::filesystem::path& folder, int nu
     return found->second;
 }
 
-std::optional<ReadBackRecord> read_record(const std::filesystem::path& folder,
+// Gives back the resource a record stores, as an interpreter reads it: unpacked when the picture
+// flag is set, as it is when the stored length equals the length, LZW-decoded otherwise.
+std::optional<ReadBackRecord> read_record(const std::filesystem::path& folder, ResourceKind kind,
                                           const DirEntry& entry, int header_version,
                                           VolFiles& vol_files, std::string& problem) {
     const std::optional<Bytes>& vol_bytes = vol_file(folder, entry.vol, vol_files);
@@ -58,12 +62,34 @@ std::optional<ReadBackRecord> read_record(const std::filesystem::path& folder,
     }
     std::span<const std::uint8_t> stored = rest.first(header->stored_length);
     ReadBackRecord record{entry.vol, entry.offset, *header, {}};
-    if (header->stored_length == header->length && !header->packed_picture) {
+    if (header->packed_picture) {
+        if (kind != ResourceKind::picture) {
+            problem = "picture flag on another kind";
+            return std::nullopt;
+        }
+        record.resource.resize(header->length);
+        PictureUnpackResult unpacked = unpack_picture(stored, record.resource);
+        if (unpacked.written != header->length || unpacked.consumed != stored.size()) {
+            problem = "packed picture does not unpack to its length";
+            return std::nullopt;
+        }
+        return record;
+    }
+    if (header->stored_length == header->length) {
         record.resource.assign(stored.begin(), stored.end());
         return record;
     }
-    problem = "compressed record";
-    return std::nullopt;
+    record.resource.resize(header->length);
+    LzwDecodeResult decoded = lzw_decode(stored, record.resource);
+    if (decoded.status != LzwDecodeStatus::ok || decoded.written != header->length) {
+        problem = "LZW stream does not decode to its length";
+        return std::nullopt;
+    }
+    // The interpreter toggles the message text of an LZW-encoded logic back after decoding.
+    if (kind == ResourceKind::logic) {
+        toggle_messages(record.resource);
+    }
+    return record;
 }
 
 }  // namespace
@@ -88,7 +114,8 @@ ReadBack read_back(const std::filesystem::path& folder, int header_version) {
                 continue;
             }
             std::string problem;
-            entries.push_back(read_record(folder, *entry, header_version, vol_files, problem));
+            entries.push_back(
+                read_record(folder, kind, *entry, header_version, vol_files, problem));
             if (!problem.empty()) {
                 result.problems.push_back(
                     resource_file_name(kind, static_cast<int>(entries.size() - 1)) + ": " +
