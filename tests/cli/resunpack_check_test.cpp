@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +105,11 @@ struct FaultCase {
     std::function<void(SmallGame&)> damage;
     std::string line;  // "%g" stands for the game folder
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const FaultCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class ResunpackFault : public testing::TestWithParam<FaultCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,11 @@ struct UsageCase {
     std::vector<std::string> args;
     std::string reason;  // printed before the usage text
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const UsageCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class ResunpackUsage : public testing::TestWithParam<UsageCase> {};
 
@@ -55,6 +62,11 @@ struct FolderCase {
     std::string file;     // the one the message names, in the game folder; empty: the folder
     std::string message;  // "%s" stands for that file's path
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const FolderCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class ResunpackUnreadableGame : public testing::TestWithParam<FolderCase> {};
 

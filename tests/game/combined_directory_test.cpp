@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ struct BadHeader {
     std::string name;
     Bytes file;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const BadHeader& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class CombinedDirectoryBadHeader : public testing::TestWithParam<BadHeader> {};
 

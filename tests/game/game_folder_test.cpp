@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,11 @@ struct LayoutCase {
     std::string combined_name;
     std::string id;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const LayoutCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class Layout : public testing::TestWithParam<LayoutCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "game_fixture.h"
@@ -28,6 +30,11 @@ struct VersionCase {
     GameBytes vol2;  // the VOL file that holds logic 0, which the entry puts in VOL 2
     int version;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const VersionCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class HeaderVersion : public testing::TestWithParam<VersionCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "codec/lzw_encoder.h"
@@ -91,6 +93,11 @@ struct FaultCase {
     GameBytes vol1;  // VOL file 1; VOL file 0 does not exist
     RecordFault fault;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const FaultCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class RecordFaults : public testing::TestWithParam<FaultCase> {};
 
