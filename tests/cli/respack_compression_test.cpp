@@ -26,12 +26,17 @@ Bytes random_bytes(std::size_t size, std::uint32_t seed) {
 
 // A logic of `code` and one message, encrypted as in a game's files.
 Bytes logic_with_message(const Bytes& code, const std::string& message) {
-    Bytes logic{static_cast<std::uint8_t>(code.size()),
-                static_cast<std::uint8_t>(code.size() >> 8)};
-    logic.insert(logic.end(), code.begin(), code.end());
-    logic.insert(logic.end(), {1, static_cast<std::uint8_t>(4 + message.size() + 1), 0, 4, 0});
-    logic.insert(logic.end(), message.begin(), message.end());
-    logic.push_back(0);
+    // Code length, code, one message: count, end of text, its offset, then the text.
+    const std::size_t text_size = message.size() + 1;
+    Bytes logic(2 + code.size() + 5 + text_size, 0);
+    logic[0] = static_cast<std::uint8_t>(code.size());
+    logic[1] = static_cast<std::uint8_t>(code.size() >> 8);
+    std::copy(code.begin(), code.end(), logic.begin() + 2);
+    const std::size_t section = 2 + code.size();
+    logic[section] = 1;
+    logic[section + 1] = static_cast<std::uint8_t>(4 + text_size);
+    logic[section + 3] = 4;
+    std::copy(message.begin(), message.end(), logic.begin() + static_cast<long>(section + 5));
     toggle_messages(logic);
     return logic;
 }
