@@ -20,9 +20,11 @@ public:
                                       std::span<std::uint8_t> output);
 
 private:
-    // The hashed dictionary: one word per slot, 0 when empty. Kept from call to call so that
-    // it is allocated once per encoder; every call empties it first.
+    // The hashed dictionary, one word per slot (0 when empty), and the slots filled since it was
+    // last emptied. Allocated once per encoder; every call starts and ends with every slot
+    // empty, emptying only the slots it filled.
     std::vector<std::uint32_t> slots_;
+    std::vector<std::uint16_t> filled_slots_;
 };
 
 // One call with an encoder of its own.
