@@ -185,3 +185,34 @@ TEST(RespackCompression, OneBigVolDecidesByTheResourceLength) {
 
 }  // namespace
 }  // namespace agi::test
+
+namespace agi::test {
+namespace {
+
+// The version test follows the whole scan of the switches, so their order does not matter.
+TEST(RespackCompression, SwitchOrderAndCaseDoNotMatter) {
+    const fs::path sample = AGI_SAMPLE_DIR;
+    std::optional<std::map<std::string, Bytes>> first_files;
+    std::string first_output;
+    for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
+             {"-v3", "-c"}, {"-c", "-v3"}, {"-C", "-V3"}, {"-c", "-c", "-v3"}}) {
+        SCOPED_TRACE(testing::PrintToString(switches));
+        TempDir out;
+        std::vector<std::string> args = switches;
+        args.insert(args.end(),
+                    {(sample / "res").string(), (sample / "dir").string(), out.path().string()});
+        ProgramResult result = run_program(kRespack, args);
+        EXPECT_EQ(result.exit_status, 0);
+        std::map<std::string, Bytes> files = snapshot_folder(out.path());
+        if (!first_files) {
+            first_files = files;
+            first_output = result.output;
+            continue;
+        }
+        EXPECT_EQ(result.output, first_output);
+        EXPECT_TRUE(files == *first_files);
+    }
+}
+
+}  // namespace
+}  // namespace agi::test
