@@ -75,10 +75,12 @@ std::vector<std::string> error_lines(const std::string& output) {
 // folder beside it that does not exist yet.
 class GameFixture {
 public:
-    GameFixture() {
+    explicit GameFixture(bool four_directory_files = true) {
         fs::create_directories(game);
-        for (const char* name : {"logdir", "picdir", "viewdir", "snddir"}) {
-            test::write_bytes(game / name, Bytes{});
+        if (four_directory_files) {
+            for (const char* name : {"logdir", "picdir", "viewdir", "snddir"}) {
+                test::write_bytes(game / name, Bytes{});
+            }
         }
     }
 
@@ -219,6 +221,55 @@ TEST(ResunpackFaultTest, EntriesPastTheEndOfTheirVolFileAreReportedOneByOne) {
         }));
     EXPECT_EQ(result.exit_status, 1);
     fixture.expect_resources({{"view.0", view0}});
+}
+
+TEST(ResunpackFaultTest, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
+    const Bytes sound0 = pattern(9, 10);
+    const Bytes vol = record(2, 0, sound0);
+    // Entry 0 is the sound, entry 1 is empty, the seventh byte is a part entry.
+    const Bytes directory{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00};
+    for (const std::size_t size : {0, 1, 2, 7}) {
+        SCOPED_TRACE(size);
+        GameFixture fixture;
+        const Bytes bytes(directory.begin(), directory.begin() + static_cast<std::ptrdiff_t>(size));
+        fixture.write("snddir", bytes);
+        fixture.write("vol.0", vol);
+
+        const ProgramResult result = fixture.run();
+        EXPECT_EQ(error_lines(result.output), std::vector<std::string>{});
+        EXPECT_EQ(result.exit_status, 0);
+        const std::size_t whole = size / DirEntry::kSize * DirEntry::kSize;
+        EXPECT_EQ(test::read_bytes(fixture.out / "sndDir"),
+                  Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole)));
+        fixture.expect_resources(size >= 3 ? std::map<std::string, Bytes>{{"sound.0", sound0}}
+                                           : std::map<std::string, Bytes>{});
+    }
+}
+
+// The header of a combined directory: four 16-bit offsets, the first past the header itself, in
+// kind order, none past the end.
+TEST(ResunpackFaultTest, CombinedDirectoryWithABadHeaderIsAnUnreadableGame) {
+    const std::vector<std::pair<const char*, Bytes>> headers{
+        {"empty", {}},
+        {"one byte", {0x08}},
+        {"seven bytes", {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08}},
+        {"first section inside the header", {0x04, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00}},
+        {"sections out of order", {0x08, 0x00, 0x0B, 0x00, 0x08, 0x00, 0x0B, 0x00, 0, 0, 0}},
+        {"a section past the end", {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x40, 0x00}},
+    };
+    for (const auto& [what, header] : headers) {
+        SCOPED_TRACE(what);
+        GameFixture fixture(false);
+        fixture.write("KQDIR", header);
+        fixture.write("KQVOL.0", record(3, 0, pattern(4, 11)));
+
+        const ProgramResult result = fixture.run();
+        EXPECT_EQ(error_lines(result.output),
+                  std::vector<std::string>{"Error directory file " + fixture.game_file("KQDIR") +
+                                           " has a bad header"});
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_FALSE(fs::exists(fixture.out));
+    }
 }
 
 TEST(ResunpackFaultTest, DirectoryFileThatIsAFolderIsAnUnreadableGame) {
