@@ -18,40 +18,42 @@ using lzw::kLargestWidth;
 // A prime; the probe rule below depends on it.
 constexpr std::uint32_t kSlotCount = 18041;
 
-// A slot holds the string's key (prefix code and appended byte, 20 bits) above its code
-// (12 bits). Assigned codes are 258 to 2048, so a used slot is never 0.
-constexpr unsigned kCodeBits = 12;
-constexpr std::uint32_t kCodeMask = (1u << kCodeBits) - 1;
-
 // Codes 258 to 2048 fill at most this many slots before the dictionary is emptied.
-constexpr std::size_t kMostFilledSlots = (1u << kLargestWidth) - kFirstFreeCode + 1;
+constexpr std::size_t kCodeCount = (1u << kLargestWidth) + 1;
+constexpr std::size_t kMostFilledSlots = kCodeCount - kFirstFreeCode;
 
+// A string of two bytes or more as a prefix code and an appended byte. The string of code 0,
+// which an empty slot holds, is one that no lookup asks for.
 std::uint32_t string_key(std::uint32_t prefix_code, std::uint8_t byte) {
     return (prefix_code << 8) | byte;
 }
+constexpr std::uint32_t kNoString = 0xFFFFFFFF;
 
 struct Probe {
     std::uint32_t slot;
-    std::uint32_t held;  // the slot's contents: 0 when the string is not in the dictionary
+    std::uint32_t code;  // 0 when the string is not in the dictionary: `slot` is where it goes
 };
 
 // Open addressing: the first slot mixes the byte into the prefix code, and each probe steps
-// back by the distance of that first slot from the end of the table. Ends at the string's slot
-// or at the empty slot where it goes.
-Probe find_slot(const std::uint32_t* slots, std::uint32_t prefix_code, std::uint8_t byte) {
+// back by the distance of that first slot from the end of the table.
+Probe find_slot(const std::uint16_t* slots, const std::uint32_t* strings, std::uint32_t prefix_code,
+                std::uint8_t byte) {
     const std::uint32_t key = string_key(prefix_code, byte);
     std::int32_t slot =
         static_cast<std::int32_t>((static_cast<std::uint32_t>(byte) << 4) ^ prefix_code);
+    std::uint32_t code = slots[slot];
+    if (strings[code] == key || code == 0) {
+        return {static_cast<std::uint32_t>(slot), code};
+    }
     const std::int32_t step = slot == 0 ? 1 : static_cast<std::int32_t>(kSlotCount) - slot;
-    std::uint32_t held = slots[slot];
-    while (held != 0 && (held >> kCodeBits) != key) {
+    do {
         slot -= step;
         if (slot < 0) {
             slot += static_cast<std::int32_t>(kSlotCount);
         }
-        held = slots[slot];
-    }
-    return {static_cast<std::uint32_t>(slot), held};
+        code = slots[slot];
+    } while (code != 0 && strings[code] != key);
+    return {static_cast<std::uint32_t>(slot), code};
 }
 
 // Writes codes least significant bit first into a bounded area. A write that does not fit
@@ -61,13 +63,9 @@ public:
     explicit BitWriter(std::span<std::uint8_t> area)
         : begin_(area.data()), cursor_(area.data()), end_(area.data() + area.size()) {}
 
-    bool put(std::uint32_t code, unsigned width) { return put_if(true, code, width); }
-
-    // Writes the code only when `wanted`, without a branch on it.
-    bool put_if(bool wanted, std::uint32_t code, unsigned width) {
-        const std::uint32_t all_or_none = 0u - static_cast<std::uint32_t>(wanted);
-        pending_ |= static_cast<std::uint64_t>(code & all_or_none) << pending_bits_;
-        pending_bits_ += width & all_or_none;
+    bool put(std::uint32_t code, unsigned width) {
+        pending_ |= static_cast<std::uint64_t>(code) << pending_bits_;
+        pending_bits_ += width;
         return move_whole_bytes();
     }
 
@@ -130,13 +128,19 @@ struct CodeSpace {
     bool can_widen() const { return width < kLargestWidth; }
 };
 
+// The tables of one encoder.
+struct Dictionary {
+    std::uint16_t* slots;
+    std::uint32_t* strings;  // by code
+    std::uint16_t* filled_slots;
+};
+
 // One call of the encoder over a non-empty input.
 class Encoding {
 public:
-    Encoding(std::uint32_t* slots, std::uint16_t* filled_slots, std::span<const std::uint8_t> input,
+    Encoding(const Dictionary& dictionary, std::span<const std::uint8_t> input,
              std::span<std::uint8_t> output)
-        : slots_(slots),
-          filled_slots_(filled_slots),
+        : dictionary_(dictionary),
           writer_(output),
           pending_start_(input.data()),
           cursor_(input.data() + 1),
@@ -160,7 +164,8 @@ private:
     bool encode_input() {
         for (;;) {
             while (cursor_ != end_) {
-                if (!take_byte()) {
+                const Probe probe = follow_known_strings();
+                if (probe.code == 0 && !add_string(probe.slot, cursor_[-1])) {
                     return false;
                 }
             }
@@ -179,29 +184,44 @@ private:
         }
     }
 
-    bool take_byte() {
-        const std::uint8_t byte = *cursor_++;
-        const Probe probe = find_slot(slots_, pending_code_, byte);
-        const bool is_new = probe.held == 0;
-        if (is_new && space_.must_grow()) {
+    // Extends the pending string byte by byte while the dictionary knows it, in locals (the
+    // tables could alias members). Stops after the byte that makes a new string, or at the end
+    // of the input.
+    Probe follow_known_strings() {
+        const std::uint8_t* cursor = cursor_;
+        std::uint32_t pending_code = pending_code_;
+        Probe probe{0, 0};
+        do {
+            const std::uint8_t byte = *cursor++;
+            probe = find_slot(dictionary_.slots, dictionary_.strings, pending_code, byte);
+            if (probe.code == 0) {
+                break;
+            }
+            pending_code = probe.code;
+        } while (cursor != end_);
+        cursor_ = cursor;
+        pending_code_ = pending_code;
+        return probe;
+    }
+
+    // The pending string and `byte` make a new string: it gets the next code, the pending code
+    // is written (at the grown width when the new code needs one) and `byte` is pending.
+    bool add_string(std::uint32_t slot, std::uint8_t byte) {
+        if (space_.must_grow()) {
             if (!space_.can_widen()) {
                 return restart_at_pending();
             }
             ++space_.width;
         }
-        // Without branches from here on, as new and known strings come in no order: a new
-        // string gets the next code and the pending code is written; a known string becomes the
-        // pending string.
-        slots_[probe.slot] =
-            is_new ? (string_key(pending_code_, byte) << kCodeBits) | space_.next_code : probe.held;
-        filled_slots_[filled_count_] = static_cast<std::uint16_t>(probe.slot);
-        filled_count_ += is_new;
-        space_.next_code += is_new;
-        if (!writer_.put_if(is_new, pending_code_, space_.width)) {
+        dictionary_.slots[slot] = static_cast<std::uint16_t>(space_.next_code);
+        dictionary_.strings[space_.next_code] = string_key(pending_code_, byte);
+        dictionary_.filled_slots[filled_count_++] = static_cast<std::uint16_t>(slot);
+        ++space_.next_code;
+        if (!writer_.put(pending_code_, space_.width)) {
             return false;
         }
-        pending_code_ = is_new ? byte : probe.held & kCodeMask;
-        pending_start_ = is_new ? cursor_ - 1 : pending_start_;
+        pending_code_ = byte;
+        pending_start_ = cursor_ - 1;
         return true;
     }
 
@@ -229,15 +249,15 @@ private:
         return writer_.put(kEndCode, space_.width) && writer_.finish();
     }
 
+    // The strings by code need no emptying: no empty slot leads to them.
     void empty_dictionary() {
         for (std::size_t i = 0; i < filled_count_; ++i) {
-            slots_[filled_slots_[i]] = 0;
+            dictionary_.slots[dictionary_.filled_slots[i]] = 0;
         }
         filled_count_ = 0;
     }
 
-    std::uint32_t* slots_;
-    std::uint16_t* filled_slots_;
+    Dictionary dictionary_;
     std::size_t filled_count_ = 0;
     BitWriter writer_;
     CodeSpace space_;
@@ -263,10 +283,10 @@ std::optional<std::size_t> LzwEncoder::encode(std::span<const std::uint8_t> inpu
     }
     if (slots_.size() != kSlotCount) {
         slots_.assign(kSlotCount, 0);
-        // One spare place: a known string's slot is noted past the last filled one too.
-        filled_slots_.assign(kMostFilledSlots + 1, 0);
+        strings_.assign(kCodeCount, kNoString);
+        filled_slots_.assign(kMostFilledSlots, 0);
     }
-    Encoding encoding(slots_.data(), filled_slots_.data(), input, output);
+    Encoding encoding({slots_.data(), strings_.data(), filled_slots_.data()}, input, output);
     return encoding.run();
 }
 

@@ -20,10 +20,12 @@ public:
                                       std::span<std::uint8_t> output);
 
 private:
-    // The hashed dictionary, one word per slot (0 when empty), and the slots filled since it was
-    // last emptied. Allocated once per encoder; every call starts and ends with every slot
-    // empty, emptying only the slots it filled.
-    std::vector<std::uint32_t> slots_;
+    // The hashed dictionary: each slot holds the code of its string, 0 when empty; the string
+    // of each code (its prefix code and appended byte) is kept by code. The slots filled since
+    // the dictionary was last emptied are noted, so that only they are emptied again. Allocated
+    // once per encoder; every call starts and ends with every slot empty.
+    std::vector<std::uint16_t> slots_;
+    std::vector<std::uint32_t> strings_;
     std::vector<std::uint16_t> filled_slots_;
 };
 
