@@ -119,13 +119,24 @@ private:
 
 // The code width and the next code to assign. A new code may be assigned at a width w while it
 // is not greater than 2^w.
-struct CodeSpace {
-    unsigned width = kFirstWidth;
-    std::uint32_t next_code = kFirstFreeCode;
+class CodeSpace {
+public:
+    unsigned width() const { return width_; }
+    std::uint32_t next_code() const { return next_code_; }
+    std::uint32_t growth_limit() const { return growth_limit_; }
 
-    std::uint32_t growth_limit() const { return 1u << width; }
-    bool must_grow() const { return next_code > growth_limit(); }
-    bool can_widen() const { return width < kLargestWidth; }
+    bool must_grow() const { return next_code_ > growth_limit_; }
+    bool can_widen() const { return width_ < kLargestWidth; }
+    void widen() {
+        ++width_;
+        growth_limit_ <<= 1;
+    }
+    std::uint32_t assign_code() { return next_code_++; }
+
+private:
+    unsigned width_ = kFirstWidth;
+    std::uint32_t next_code_ = kFirstFreeCode;
+    std::uint32_t growth_limit_ = 1u << kFirstWidth;
 };
 
 // The tables of one encoder.
@@ -154,7 +165,7 @@ public:
     ~Encoding() { empty_dictionary(); }
 
     std::optional<std::size_t> run() {
-        if (!writer_.put(kClearCode, space_.width) || !encode_input() || !write_end()) {
+        if (!writer_.put(kClearCode, space_.width()) || !encode_input() || !write_end()) {
             return std::nullopt;
         }
         return writer_.written();
@@ -178,7 +189,7 @@ private:
                 continue;
             }
             if (space_.must_grow()) {
-                ++space_.width;
+                space_.widen();
             }
             return true;
         }
@@ -211,13 +222,13 @@ private:
             if (!space_.can_widen()) {
                 return restart_at_pending();
             }
-            ++space_.width;
+            space_.widen();
         }
-        dictionary_.slots[slot] = static_cast<std::uint16_t>(space_.next_code);
-        dictionary_.strings[space_.next_code] = string_key(pending_code_, byte);
+        const std::uint32_t code = space_.assign_code();
+        dictionary_.slots[slot] = static_cast<std::uint16_t>(code);
+        dictionary_.strings[code] = string_key(pending_code_, byte);
         dictionary_.filled_slots[filled_count_++] = static_cast<std::uint16_t>(slot);
-        ++space_.next_code;
-        if (!writer_.put(pending_code_, space_.width)) {
+        if (!writer_.put(pending_code_, space_.width())) {
             return false;
         }
         pending_code_ = byte;
@@ -228,7 +239,7 @@ private:
     // At width 11 a string that needs one more code finds the dictionary full: CLEAR, empty the
     // dictionary and take the input up again at the first byte of the pending string.
     bool restart_at_pending() {
-        if (!writer_.put(kClearCode, space_.width)) {
+        if (!writer_.put(kClearCode, space_.width())) {
             return false;
         }
         empty_dictionary();
@@ -239,14 +250,14 @@ private:
     }
 
     bool write_end() {
-        if (!writer_.put(pending_code_, space_.width)) {
+        if (!writer_.put(pending_code_, space_.width())) {
             return false;
         }
         // END comes after one more entry again.
-        if (space_.next_code + 1 > space_.growth_limit() && space_.can_widen()) {
-            ++space_.width;
+        if (space_.next_code() + 1 > space_.growth_limit() && space_.can_widen()) {
+            space_.widen();
         }
-        return writer_.put(kEndCode, space_.width) && writer_.finish();
+        return writer_.put(kEndCode, space_.width()) && writer_.finish();
     }
 
     // The strings by code need no emptying: no empty slot leads to them.
