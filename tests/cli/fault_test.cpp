@@ -12,6 +12,7 @@
 #include "common/resource_kind.h"
 #include "dir/dir_entry.h"
 #include "fault_support.h"
+#include "support/read_back.h"
 #include "support/test_support.h"
 #include "vol/vol_record_header.h"
 
@@ -153,8 +154,8 @@ public:
     }
 
     // Every VOL file in the output is whole records; every new directory entry of a resource
-    // that is not in `failed` points at a record holding the resource file's bytes (the builds
-    // here store resources as they are), and the entries of `failed` ones are empty.
+    // that is not in `failed` points at the start of a record that reads back to the resource
+    // file's bytes, and the entries of `failed` ones are empty.
     void expect_output(int version,
                        const std::set<std::pair<ResourceKind, int>>& failed = {}) const {
         std::map<int, std::map<std::uint32_t, Bytes>> vols;
@@ -169,14 +170,16 @@ public:
             ASSERT_TRUE(records) << name << " holds a part record";
             vols[std::stoi(name.substr(4))] = *records;
         }
+        const test::ReadBack read = test::read_back(out, version);
         for (ResourceKind kind : kResourceKinds) {
-            expect_directory(kind, vols, failed);
+            expect_directory(kind, vols, read, failed);
         }
     }
 
 private:
     void expect_directory(ResourceKind kind,
                           const std::map<int, std::map<std::uint32_t, Bytes>>& vols,
+                          const test::ReadBack& read,
                           const std::set<std::pair<ResourceKind, int>>& failed) const {
         const fs::path new_file = out / std::string(directory_file_name(kind));
         if (!fs::exists(new_file)) {
@@ -202,7 +205,11 @@ private:
             auto record = vol->second.find(entry->offset);
             ASSERT_NE(record, vol->second.end())
                 << kind_text(kind) << "." << number << " points at no record start";
-            EXPECT_EQ(record->second, test::read_bytes(resource(kind, number)))
+            // Read as an interpreter reads it: decoded when it is stored compressed.
+            const auto& entries = read.entries[static_cast<std::size_t>(kind)];
+            ASSERT_LT(n, entries.size());
+            ASSERT_TRUE(entries[n]) << kind_text(kind) << "." << number << " does not read back";
+            EXPECT_EQ(entries[n]->resource, test::read_bytes(resource(kind, number)))
                 << kind_text(kind) << "." << number;
         }
     }
@@ -611,6 +618,52 @@ TEST_F(FileSizeLimit, VolWriteThatFailsLeavesNoPartRecordAndTheRunGoesOn) {
         EXPECT_EQ(result.exit_status, 2);
         build.expect_output(version, {{kLogic, 2}});
         EXPECT_EQ(fs::file_size(build.out / "vol.0"), 3 * header + 2 * 3000 + 500);
+    }
+}
+
+// The same with compressed records and in one-big-VOL mode, where the sizes are the encoder's:
+// a first build without a limit tells where the third logic's record would end.
+TEST_F(FileSizeLimit, CompressedVolWriteThatFailsLeavesNoPartRecord) {
+    const std::vector<std::vector<std::string>> modes{{"-v3", "-c"}, {"-v3", "-c", "-b"}, {"-b"}};
+    for (const std::vector<std::string>& switches : modes) {
+        const int version = switches[0] == "-v3" ? 3 : 2;
+        SCOPED_TRACE(switches.size() == 1 ? "-b" : switches.size() == 2 ? "-v3 -c" : "-v3 -c -b");
+        BuildFolders build;
+        build.set_entries(kLogic, {0, 0, 0});
+        build.set_entries(kPicture, {0});
+        for (int n = 0; n < 3; ++n) {
+            build.add_resource(kLogic, n, pattern(3000, static_cast<std::uint8_t>(40 + n)));
+        }
+        Bytes picture = pattern(400, 50);
+        picture.insert(picture.end(), {0xF0, 0x05, 0xF2, 0x0A, 0xFF});
+        build.add_resource(kPicture, 0, picture);
+
+        ASSERT_EQ(build.run(switches).exit_status, 0);
+        const Bytes log_dir = test::read_bytes(build.out / "logDir");
+        const Bytes pic_dir = test::read_bytes(build.out / "picDir");
+        const auto offset = [](const Bytes& dir, std::size_t n) {
+            return DirEntry::decode(std::span<const std::uint8_t, 3>(dir.data() + 3 * n, 3))
+                ->offset;
+        };
+        const std::uint32_t third = offset(log_dir, 2);
+        const std::uint32_t picture_at = offset(pic_dir, 0);
+        const std::uintmax_t full_size = fs::file_size(build.out / "vol.0");
+
+        const ProgramResult result = run(build, picture_at - 1, switches);
+        EXPECT_EQ(result.output,
+                  Transcript()
+                      .pass(kLogic)
+                      .entry(kLogic, 0)
+                      .entry(kLogic, 1)
+                      .entry(kLogic, 2, "Error writing VOL file " + build.out_file("vol.0") + "\n")
+                      .pass(kPicture)
+                      .entry(kPicture, 0)
+                      .pass(kView)
+                      .pass(kSound)
+                      .done());
+        EXPECT_EQ(result.exit_status, 2);
+        build.expect_output(version, {{kLogic, 2}});
+        EXPECT_EQ(fs::file_size(build.out / "vol.0"), third + (full_size - picture_at));
     }
 }
 
