@@ -4,9 +4,13 @@
 #   real_resources  the real games' resource files concatenated into one file
 #   random_64KiB    64 KiB of random bytes, the worst case
 #
-# Time: each side encodes the bytes REPEAT times in one process, ours with lzw_encode_file (in
-# chunks of 64 KiB, one resource each), compress on one file of REPEAT copies; the two take
-# turns TRIALS times and the best task-clock of each counts (the machine is shared and noisy).
+# Time: each side encodes the bytes REPEAT times, ours in one process with lzw_encode_file (in
+# chunks of 64 KiB, one resource each), compress
+#   - on one file of REPEAT copies (one long stream: its dictionary, once full, mostly stays),
+#   - and started on each 64 KiB chunk as a file of its own, REPEAT times, less the time of as
+#     many starts on an empty file.
+# The two take turns TRIALS times and the best time of each counts (the machine is shared and
+# noisy).
 #
 # Counts (with valgrind): instructions and mispredicted branches per input byte under
 # cachegrind, which do not depend on the machine's load. Here compress gets each 64 KiB chunk
@@ -78,6 +82,42 @@ for name in "${inputs[@]}"; do
         "$(mb "$theirs")" "$(ratio "$theirs" "$ours")"
 done
 
+# Nanoseconds of wall-clock for compress run once on each file given, `runs` times over.
+compress_runs() {
+    local runs=$1 start
+    shift
+    start=$(date +%s%N)
+    for ((r = 0; r < runs; r++)); do
+        for chunk in "$@"; do
+            compress -b 11 -f -c "$chunk" >/dev/null
+        done
+    done
+    echo $(($(date +%s%N) - start))
+}
+
+echo
+echo "Time per 64 KiB chunk: compress started on each chunk as a file of its own $repeat times," \
+    "less as many starts on an empty file; best of $trials turns each"
+printf '%-16s %9s %10s %10s %8s\n' input bytes ours_MB/s cmp_MB/s ours/cmp
+for name in "${inputs[@]}"; do
+    file="$work/$name"
+    size=$(stat -c %s "$file")
+    split -b 65536 -d "$file" "$work/$name.chunk."
+    chunks=("$work/$name.chunk."*)
+    empties=()
+    for _ in "${chunks[@]}"; do empties+=("$work/empty"); done
+    ours="" full="" bare=""
+    for ((t = 0; t < trials; t++)); do
+        ours=$(min "$ours" "$(seconds "$encoder" "$file" "$repeat")")
+        full=$(min "$full" "$(compress_runs "$repeat" "${chunks[@]}")")
+        bare=$(min "$bare" "$(compress_runs "$repeat" "${empties[@]}")")
+    done
+    theirs=$(awk -v f="$full" -v b="$bare" 'BEGIN { printf "%.6f", (f - b) / 1e9 }')
+    mb() { awk -v n="$((size * repeat))" -v s="$1" 'BEGIN { printf "%.1f", n / s / 1e6 }'; }
+    printf '%-16s %9d %10s %10s %7sx\n' "$name" "$size" "$(mb "$ours")" "$(mb "$theirs")" \
+        "$(ratio "$theirs" "$ours")"
+done
+
 if ! command -v valgrind >/dev/null; then
     echo "(no valgrind: no counts)"
     exit 0
@@ -100,7 +140,6 @@ for name in "${inputs[@]}"; do
     size=$(stat -c %s "$file")
     read -r ours_i ours_m < <(counts "$encoder" "$file" 1)
     ours_i=$((ours_i - ours_base_i)) ours_m=$((ours_m - ours_base_m))
-    split -b 65536 -d "$file" "$work/$name.chunk."
     cmp_i=0 cmp_m=0
     for chunk in "$work/$name.chunk."*; do
         read -r i m < <(counts compress -b 11 -f -c "$chunk")
