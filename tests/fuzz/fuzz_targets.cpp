@@ -85,9 +85,12 @@ std::vector<Bytes> resource_files(const fs::path& folder, std::span<const std::s
 }
 
 Bytes with_capacity(std::size_t capacity, std::span<const std::uint8_t> payload) {
-    Bytes data{static_cast<std::uint8_t>(capacity & 0xFF),
-               static_cast<std::uint8_t>((capacity >> 8) & 0xFF)};
-    data.insert(data.end(), payload.begin(), payload.end());
+    // Sized once and filled in place: g++ 12 at -O2 misreads an insert behind two bytes as
+    // writing out of bounds.
+    Bytes data(2 + payload.size());
+    data[0] = static_cast<std::uint8_t>(capacity & 0xFF);
+    data[1] = static_cast<std::uint8_t>((capacity >> 8) & 0xFF);
+    std::copy(payload.begin(), payload.end(), data.begin() + 2);
     return data;
 }
 
