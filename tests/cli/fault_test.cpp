@@ -382,16 +382,19 @@ TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
 // ---- Sizes at their limits
 // -----------------------------------------------------------------------
 
+// With compression the 65,535 bytes, which do not compress, give an LZW stream longer than a
+// stored length can tell: the record stores them as they are.
 TEST(RespackFaultTest, ResourceOf65536BytesIsRefusedAndOf65535IsStored) {
-    for (const int version : {2, 3}) {
-        SCOPED_TRACE(version);
+    const std::vector<std::vector<std::string>> modes{{}, {"-v3"}, {"-v3", "-c"}};
+    for (const std::vector<std::string>& switches : modes) {
+        const int version = switches.empty() ? 2 : 3;
+        SCOPED_TRACE(switches.size());
         BuildFolders build;
         build.set_entries(kSound, {0, 0});
         build.add_resource(kSound, 0, pattern(65536, 5));
         build.add_resource(kSound, 1, pattern(65535, 6));
 
-        const ProgramResult result =
-            build.run(version == 3 ? std::vector<std::string>{"-v3"} : std::vector<std::string>{});
+        const ProgramResult result = build.run(switches);
         const std::string message = "Error resource file " + build.resource(kSound, 0).string() +
                                     " is larger than 65535 bytes\n";
         EXPECT_EQ(result.output, Transcript()
