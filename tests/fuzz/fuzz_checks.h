@@ -62,6 +62,11 @@ std::vector<Bytes> resource_options_reader_seeds(const std::filesystem::path& fo
 Finding check_game_reader(std::span<const std::uint8_t> data);
 std::vector<Bytes> game_reader_seeds(const std::filesystem::path& folder);
 
+// What a compressed build stores for any resource of any kind (one byte for the kind, then the
+// resource) reads back, as the reading tool reads records, to the resource's bytes.
+Finding check_compressed_record_round_trip(std::span<const std::uint8_t> data);
+std::vector<Bytes> compressed_record_round_trip_seeds(const std::filesystem::path& folder);
+
 // Shared by the seed makers.
 
 // The bytes of every file in `folder` named <kind>.<number>, for the kinds whose names are given.

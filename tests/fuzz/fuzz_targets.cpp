@@ -33,6 +33,8 @@ constexpr std::array kTargets{
     FuzzTarget{"resource_options_reader", check_resource_options_reader,
                resource_options_reader_seeds, kLongestOptionsText},
     FuzzTarget{"game_reader", check_game_reader, game_reader_seeds, kLargestGame},
+    FuzzTarget{"compressed_record_round_trip", check_compressed_record_round_trip,
+               compressed_record_round_trip_seeds, 1 + kLargestResource},
 };
 
 bool is_resource_file_name(const std::string& name, std::span<const std::string_view> kinds) {
