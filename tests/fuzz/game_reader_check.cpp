@@ -121,7 +121,21 @@ Bytes game_input(const GameFiles& files, std::uint8_t version) {
     return data;
 }
 
-Finding check_resource(const GameFiles& files, const ResourceRead& resource) {
+// A record stored as it is gives exactly the bytes behind its header.
+bool copies_stored_bytes(const GameFiles& files, const ResourceRead& resource, int version) {
+    const VolRecordHeader& header = *resource.record.header;
+    if (header.packed_picture || header.stored_length != header.length) {
+        return true;
+    }
+    const std::span<const std::uint8_t> vol =
+        *files.vols[static_cast<std::size_t>(resource.entry.vol)];
+    const std::span<const std::uint8_t> stored =
+        vol.subspan(resource.entry.offset + VolRecordHeader::size_for(version), header.length);
+    return std::equal(stored.begin(), stored.end(), resource.record.bytes.begin(),
+                      resource.record.bytes.end());
+}
+
+Finding check_resource(const GameFiles& files, const ResourceRead& resource, int version) {
     const std::span<const std::uint8_t> directory = files.directory(resource.kind);
     const std::size_t at = static_cast<std::size_t>(resource.number) * DirEntry::kSize;
     if (resource.number < 0 || at + DirEntry::kSize > directory.size()) {
@@ -138,6 +152,9 @@ Finding check_resource(const GameFiles& files, const ResourceRead& resource) {
     }
     if (!record.fault && (!record.header || record.bytes.size() != record.header->length)) {
         return "a clean record gives another length than its header's";
+    }
+    if (!record.fault && !copies_stored_bytes(files, resource, version)) {
+        return "a record stored as it is gives other bytes than it stores";
     }
     return std::nullopt;
 }
@@ -186,7 +203,7 @@ Finding check_reading(const GameFiles& files, std::optional<int> forced_version)
                 std::make_pair(resource.kind, resource.number)) {
             return "the resources are not in kind order, then by number";
         }
-        if (Finding finding = check_resource(files, resource)) {
+        if (Finding finding = check_resource(files, resource, reading.header_version)) {
             return finding;
         }
     }
