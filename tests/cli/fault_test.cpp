@@ -354,6 +354,31 @@ TEST(RespackFaultTest, MissingOutputFolderOrAFileThereIsFatalAndNothingIsCreated
     }
 }
 
+// Clearing deletes directory files, never folders of their names, empty or not.
+TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays) {
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "holding a file");
+        BuildFolders build;
+        build.set_entries(kLogic, {0});
+        build.add_resource(kLogic, 0, pattern(30, 12));
+        fs::create_directory(build.out / "logDir");
+        if (!empty) {
+            test::write_text(build.out / "logDir" / "keep", "kept");
+        }
+        const auto before = snapshot(build.out);
+
+        const ProgramResult result = build.run();
+        EXPECT_EQ(result.output,
+                  Transcript()
+                      .pass(kLogic)
+                      .then("Error opening new directory file " + build.out_file("logDir"))
+                      .text());
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_TRUE(fs::is_directory(build.out / "logDir"));
+        EXPECT_EQ(snapshot(build.out), before);
+    }
+}
+
 TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
     BuildFolders build;
     build.set_entries(kLogic, {0, 1, 0});
