@@ -2,6 +2,7 @@
 // at their limits, a full disk, odd options files, standard input closed. In every case the
 // input folders stay as they were, and the output holds whole records or nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <set>
@@ -586,6 +587,71 @@ TEST(RespackFaultTest, FailedRecordsDoNotWaitWhenStandardInputIsClosedOrAtItsEnd
             continue;  // the transcript of 2,000 lines would only repeat the fault
         }
         EXPECT_EQ(result.output, expected.pass(kPicture).pass(kView).pass(kSound).done());
+    }
+}
+
+// A named pipe where a file belongs would make a plain open wait for a writer that never comes.
+TEST(RespackFaultTest, NamedPipeInPlaceOfAFileNeverWaits) {
+    const std::optional<fs::path> timeout = find_program("timeout");
+    if (!timeout) {
+        GTEST_SKIP() << "timeout (coreutils) is not installed";
+    }
+    struct Case {
+        const char* what;
+        fs::path (*pipe_path)(const BuildFolders&);
+        int status;
+        std::string (*expected)(const BuildFolders&);
+    };
+    const std::vector<Case> cases{
+        {"resource file", [](const BuildFolders& b) { return b.resource(kLogic, 0); }, 2,
+         [](const BuildFolders& b) {
+             return Transcript()
+                 .pass(kLogic)
+                 .entry(kLogic, 0,
+                        "Error opening resource file " + b.resource(kLogic, 0).string() + "\n")
+                 .pass(kPicture)
+                 .pass(kView)
+                 .pass(kSound)
+                 .done();
+         }},
+        {"options file",
+         [](const BuildFolders& b) {
+             return fs::path(b.resource(kLogic, 0).string() + ".options");
+         },
+         0,
+         [](const BuildFolders&) {
+             return Transcript()
+                 .pass(kLogic)
+                 .entry(kLogic, 0)
+                 .pass(kPicture)
+                 .pass(kView)
+                 .pass(kSound)
+                 .done();
+         }},
+        {"directory file", [](const BuildFolders& b) { return b.dir / "logDir"; }, 1,
+         [](const BuildFolders& b) {
+             return Transcript()
+                 .pass(kLogic)
+                 .then("Error opening directory file " + (b.dir / "logDir").string())
+                 .text();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildFolders build;
+        build.set_entries(kLogic, {0});
+        build.add_resource(kLogic, 0, pattern(20, 13));
+        const fs::path pipe = c.pipe_path(build);
+        fs::remove(pipe);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+
+        std::vector<std::string> args{"60", kRespack.string()};
+        for (const std::string& path : build.paths()) {
+            args.push_back(path);
+        }
+        const ProgramResult result = build.run_checked(*timeout, args);
+        EXPECT_EQ(result.exit_status, c.status) << "124 means it waited";
+        EXPECT_EQ(result.output, c.expected(build));
     }
 }
 
