@@ -2,6 +2,7 @@
 // directory entries past the end of their VOL file, folders where files belong, a full disk. In
 // every case the game folder stays as it was, and each resource file written is whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <set>
@@ -317,6 +318,34 @@ TEST(ResunpackFaultTest, OutputPathThatIsAFileIsLeftAlone) {
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(test::read_bytes(fixture.out),
               (Bytes{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
+}
+
+// A named pipe where a file belongs would make a plain open wait for a writer that never comes.
+TEST(ResunpackFaultTest, NamedPipeInPlaceOfAFileNeverWaits) {
+    const std::optional<fs::path> timeout = test::find_program("timeout");
+    if (!timeout) {
+        GTEST_SKIP() << "timeout (coreutils) is not installed";
+    }
+    for (const char* name : {"vol.0", "picdir"}) {
+        SCOPED_TRACE(name);
+        GameFixture fixture;
+        fixture.write("logdir", entries({{0, 0}}));
+        fixture.write("vol.0", record(2, 0, pattern(5, 12)));
+        fs::remove(fixture.game / name);
+        ASSERT_EQ(mkfifo((fixture.game / name).c_str(), 0644), 0);
+
+        const auto before = snapshot(fixture.game);
+        const ProgramResult result = test::run_program(
+            *timeout, {"60", kResunpack.string(), fixture.game.string(), fixture.out.string()});
+        EXPECT_EQ(snapshot(fixture.game), before);
+        const bool vol = std::string(name) == "vol.0";
+        EXPECT_EQ(result.exit_status, vol ? 1 : 2) << "124 means it waited";
+        EXPECT_EQ(error_lines(result.output),
+                  std::vector<std::string>{
+                      vol ? "Error logic.0 at offset 0 of " + fixture.game_file("vol.0") +
+                                ": no such VOL file"
+                          : "Error opening directory file " + fixture.game_file("picdir")});
+    }
 }
 
 // A full disk while extracting: the file whose write fails must not stay behind cut short, where
