@@ -380,6 +380,33 @@ TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays)
     }
 }
 
+// Links left in the output folder that point into the input folders: clearing removes the links
+// themselves, so the build writes fresh files and the inputs keep their bytes.
+TEST(RespackFaultTest, LinksInTheOutputIntoTheInputsAreRemovedNotFollowed) {
+    BuildFolders build;
+    build.set_entries(kLogic, {0, 1});
+    build.add_resource(kLogic, 0, pattern(30, 14));
+    build.add_resource(kLogic, 1, pattern(30, 15));
+    fs::create_symlink(build.resource(kLogic, 0), build.out / "vol.0");
+    fs::create_symlink(build.res, build.out / "VOL.1");
+    fs::create_symlink(build.dir / "logDir", build.out / "logDir");
+    fs::create_symlink(build.dir / "picDir", build.out / "PICDIR");
+
+    const ProgramResult result = build.run({"-v3"});
+    EXPECT_EQ(result.output, Transcript()
+                                 .pass(kLogic)
+                                 .entries(kLogic, 2)
+                                 .pass(kPicture)
+                                 .pass(kView)
+                                 .pass(kSound)
+                                 .done());
+    EXPECT_EQ(result.exit_status, 0);
+    build.expect_output(3);
+    for (const char* name : {"vol.0", "logDir"}) {
+        EXPECT_FALSE(fs::is_symlink(build.out / name)) << name;
+    }
+}
+
 TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
     BuildFolders build;
     build.set_entries(kLogic, {0, 1, 0});
