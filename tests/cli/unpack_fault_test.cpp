@@ -320,6 +320,26 @@ TEST(ResunpackFaultTest, OutputPathThatIsAFileIsLeftAlone) {
               (Bytes{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
 }
 
+// Links in the output folder that point into the game: the files written replace the links, and
+// the game keeps its bytes.
+TEST(ResunpackFaultTest, LinksInTheOutputIntoTheGameAreReplacedNotFollowed) {
+    GameFixture fixture;
+    const Bytes logic0 = pattern(12, 13);
+    fixture.write("logdir", entries({{0, 0}}));
+    fixture.write("vol.0", record(2, 0, logic0));
+    fs::create_directories(fixture.out);
+    fs::create_symlink(fixture.game / "vol.0", fixture.out / "logic.0");
+    fs::create_symlink(fixture.game / "logdir", fixture.out / "logDir");
+
+    const ProgramResult result = fixture.run();
+    EXPECT_EQ(error_lines(result.output), std::vector<std::string>{});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_FALSE(fs::is_symlink(fixture.out / "logic.0"));
+    EXPECT_FALSE(fs::is_symlink(fixture.out / "logDir"));
+    fixture.expect_resources({{"logic.0", logic0}});
+    EXPECT_EQ(test::read_bytes(fixture.out / "logDir"), entries({{0, 0}}));
+}
+
 // A named pipe where a file belongs would make a plain open wait for a writer that never comes.
 TEST(ResunpackFaultTest, NamedPipeInPlaceOfAFileNeverWaits) {
     const std::optional<fs::path> timeout = test::find_program("timeout");
