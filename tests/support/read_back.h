@@ -29,7 +29,7 @@ struct ReadBack {
 };
 
 // Walks the four directory files of `folder` and reads every record they point at in its VOL
-// file, as an interpreter would with headers of `header_version`.
+// file with headers of `header_version`, through the project's own game reader.
 ReadBack read_back(const std::filesystem::path& folder, int header_version);
 
 }  // namespace agi::test
