@@ -13,7 +13,8 @@
 #include "common/resource_kind.h"
 #include "dir/dir_entry.h"
 #include "fault_support.h"
-#include "support/read_back.h"
+#include "game/game_files.h"
+#include "game/record_reader.h"
 #include "support/test_support.h"
 #include "vol/vol_record_header.h"
 
@@ -157,8 +158,9 @@ public:
     // Every VOL file in the output is whole records; every new directory entry of a resource
     // that is not in `failed` points at the start of a record that reads back to the resource
     // file's bytes, and the entries of `failed` ones are empty.
-    void expect_output(int version,
-                       const std::set<std::pair<ResourceKind, int>>& failed = {}) const {
+    void expect_output(
+        int version,
+        const std::set<std::pair<ResourceKind, int>>& failed = { vol_cache_.clear(); }) const {
         std::map<int, std::map<std::uint32_t, Bytes>> vols;
         std::error_code error;
         for (const fs::directory_entry& file : fs::directory_iterator(out, error)) {
@@ -171,16 +173,23 @@ public:
             ASSERT_TRUE(records) << name << " holds a part record";
             vols[std::stoi(name.substr(4))] = *records;
         }
-        const test::ReadBack read = test::read_back(out, version);
         for (ResourceKind kind : kResourceKinds) {
-            expect_directory(kind, vols, read, failed);
+            expect_directory(kind, vols, version, failed);
         }
     }
 
 private:
+    const Bytes& vol_bytes(int vol) const {
+        auto found = vol_cache_.find(vol);
+        if (found == vol_cache_.end()) {
+            found = vol_cache_.emplace(vol, test::read_bytes(out / ("vol." + std::to_string(vol))))
+                        .first;
+        }
+        return found->second;
+    }
+
     void expect_directory(ResourceKind kind,
-                          const std::map<int, std::map<std::uint32_t, Bytes>>& vols,
-                          const test::ReadBack& read,
+                          const std::map<int, std::map<std::uint32_t, Bytes>>& vols, int version,
                           const std::set<std::pair<ResourceKind, int>>& failed) const {
         const fs::path new_file = out / std::string(directory_file_name(kind));
         if (!fs::exists(new_file)) {
@@ -207,15 +216,18 @@ private:
             ASSERT_NE(record, vol->second.end())
                 << kind_text(kind) << "." << number << " points at no record start";
             // Read as an interpreter reads it: decoded when it is stored compressed.
-            const auto& entries = read.entries[static_cast<std::size_t>(kind)];
-            ASSERT_LT(n, entries.size());
-            ASSERT_TRUE(entries[n]) << kind_text(kind) << "." << number << " does not read back";
-            EXPECT_EQ(entries[n]->resource, test::read_bytes(resource(kind, number)))
+            GameFiles files;
+            files.vols[static_cast<std::size_t>(entry->vol)] =
+                std::span<const std::uint8_t>(vol_bytes(entry->vol));
+            const RecordRead read = read_record(files, version, kind, *entry);
+            ASSERT_FALSE(read.fault) << kind_text(kind) << "." << number << " does not read back";
+            EXPECT_EQ(read.bytes, test::read_bytes(resource(kind, number)))
                 << kind_text(kind) << "." << number;
         }
     }
 
     test::TempDir root_;
+    mutable std::map<int, Bytes> vol_cache_;
 
 public:
     const fs::path res = root_ / "res";
