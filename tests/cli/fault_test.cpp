@@ -158,9 +158,9 @@ public:
     // Every VOL file in the output is whole records; every new directory entry of a resource
     // that is not in `failed` points at the start of a record that reads back to the resource
     // file's bytes, and the entries of `failed` ones are empty.
-    void expect_output(
-        int version,
-        const std::set<std::pair<ResourceKind, int>>& failed = { vol_cache_.clear(); }) const {
+    void expect_output(int version,
+                       const std::set<std::pair<ResourceKind, int>>& failed = {}) const {
+        vol_cache_.clear();
         std::map<int, std::map<std::uint32_t, Bytes>> vols;
         std::error_code error;
         for (const fs::directory_entry& file : fs::directory_iterator(out, error)) {
