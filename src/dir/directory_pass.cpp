@@ -18,9 +18,10 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only regular files: opening a named pipe would wait for a writer that never comes.
 File open_for_reading(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (!std::filesystem::is_regular_file(path, error)) {
         return nullptr;
     }
     return File(std::fopen(path.c_str(), "rb"));
