@@ -3,61 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "cli/respack_runner.h"
 #include "codec/lzw_encoder.h"
 #include "codec/message_toggle.h"
 #include "support/read_back.h"
+#include "support/test_resources.h"
 
 namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-Bytes random_bytes(std::size_t size, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (std::uint8_t& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
-
-// A logic of `code` and one message, encrypted as in a game's files.
-Bytes logic_with_message(const Bytes& code, const std::string& message) {
-    // Code length, code, one message: count, end of text, its offset, then the text.
-    const std::size_t text_size = message.size() + 1;
-    Bytes logic(2 + code.size() + 5 + text_size, 0);
-    logic[0] = static_cast<std::uint8_t>(code.size());
-    logic[1] = static_cast<std::uint8_t>(code.size() >> 8);
-    std::copy(code.begin(), code.end(), logic.begin() + 2);
-    const std::size_t section = 2 + code.size();
-    logic[section] = 1;
-    logic[section + 1] = static_cast<std::uint8_t>(4 + text_size);
-    logic[section + 3] = 4;
-    std::copy(message.begin(), message.end(), logic.begin() + static_cast<long>(section + 5));
-    toggle_messages(logic);
-    return logic;
-}
-
-// Found by search: random code bytes grow under LZW, a run of zeros shrinks.
-Bytes logic_whose_lzw_form_is_as_long() {
-    const Bytes noise = random_bytes(150, 23);
-    for (std::size_t zeros = 0; zeros < 400; ++zeros) {
-        Bytes code = noise;
-        code.insert(code.end(), zeros, 0x00);
-        Bytes logic = logic_with_message(code, "You can't do that here.");
-        Bytes plain = logic;
-        toggle_messages(plain);
-        Bytes area(65536);
-        std::optional<std::size_t> length = lzw_encode(plain, area);
-        if (length && *length == logic.size()) {
-            return logic;
-        }
-    }
-    return {};
-}
 
 Bytes v3_header(std::uint8_t vol_byte, std::size_t length, std::size_t stored_length) {
     return {0x12,
@@ -72,7 +27,7 @@ Bytes v3_header(std::uint8_t vol_byte, std::size_t length, std::size_t stored_le
 // One resource per case, each in a VOL file of its own, so each record can be compared whole.
 TEST(RespackCompression, EachCaseIsStoredAsItsRulesSay) {
     GameFolder game;
-    const Bytes equal_length_logic = logic_whose_lzw_form_is_as_long();
+    const Bytes equal_length_logic = logic_whose_lzw_form_is_as_long(23, "You can't do that here.");
     ASSERT_FALSE(equal_length_logic.empty()) << "no logic found whose LZW form is its length";
     const Bytes forbidden_logic = logic_with_message(Bytes(200, 0x00), "The door is locked.");
     const Bytes packable{0xF0, 0x03, 0x41, 0xF2, 0x0A, 0x42};

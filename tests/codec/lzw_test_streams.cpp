@@ -118,14 +118,4 @@ Bytes input_ending_at_next_code(std::uint32_t next_code, bool pending_is_last_as
     return input;
 }
 
-Bytes random_bytes(std::size_t size, std::uint32_t seed, unsigned distinct_values) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<unsigned> byte_value(0, distinct_values - 1);
-    Bytes bytes(size);
-    for (std::uint8_t& byte : bytes) {
-        byte = static_cast<std::uint8_t>(byte_value(random));
-    }
-    return bytes;
-}
-
 }  // namespace agi::test

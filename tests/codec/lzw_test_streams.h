@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "support/test_resources.h"
 #include "support/test_support.h"
 
 namespace agi::test {
@@ -42,7 +43,5 @@ ParseState parse(std::span<const std::uint8_t> input);
 // restarted on the way (next_code at most 2,049). With `pending_is_last_assigned` the final
 // pending string is the very string last given a code.
 Bytes input_ending_at_next_code(std::uint32_t next_code, bool pending_is_last_assigned);
-
-Bytes random_bytes(std::size_t size, std::uint32_t seed, unsigned distinct_values = 256);
 
 }  // namespace agi::test

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "codec/lzw_decoder.h"
 #include "codec/lzw_encoder.h"
 #include "codec/message_toggle.h"
+#include "support/test_resources.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -16,32 +15,6 @@ using test::Bytes;
 
 const ResourceOptions kAllowed{};
 const ResourceOptions kForbidden{0, 1};
-
-Bytes random_bytes(std::size_t size, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (std::uint8_t& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
-
-// A logic of `code` and one message, the message encrypted as in a game's files.
-Bytes logic_with_message(const Bytes& code, const std::string& message) {
-    // Code length, code, one message: count, end of text, its offset, then the text.
-    const std::size_t text_size = message.size() + 1;
-    Bytes logic(2 + code.size() + 5 + text_size, 0);
-    logic[0] = static_cast<std::uint8_t>(code.size());
-    logic[1] = static_cast<std::uint8_t>(code.size() >> 8);
-    std::copy(code.begin(), code.end(), logic.begin() + 2);
-    const std::size_t section = 2 + code.size();
-    logic[section] = 1;
-    logic[section + 1] = static_cast<std::uint8_t>(4 + text_size);
-    logic[section + 3] = 4;
-    std::copy(message.begin(), message.end(), logic.begin() + static_cast<long>(section + 5));
-    toggle_messages(logic);
-    return logic;
-}
 
 void expect_as_it_is(const StoredForm& stored, const Bytes& resource) {
     EXPECT_EQ(stored.bytes, resource);
@@ -97,13 +70,13 @@ TEST(Compression, ViewsAndSoundsAreLzwEncodedEvenWhenThatMakesThemLonger) {
 
 TEST(Compression, LzwResultLargerThanTheStoredLengthFieldIsNotWritten) {
     // Random bytes take about 11 bits each: far more than 65,535 bytes of stream.
-    const Bytes noise = random_bytes(65535, 7);
+    const Bytes noise = test::random_bytes(65535, 7);
     for (ResourceKind kind : {ResourceKind::view, ResourceKind::sound, ResourceKind::logic}) {
         SCOPED_TRACE(kind_name(kind));
         expect_as_it_is(select_and_compress(noise, kind, kAllowed, true), noise);
     }
     // Smaller noise grows too, but fits: it is stored encoded.
-    const Bytes small_noise = random_bytes(1000, 8);
+    const Bytes small_noise = test::random_bytes(1000, 8);
     StoredForm grown = select_and_compress(small_noise, ResourceKind::view, kAllowed, true);
     EXPECT_GT(grown.bytes.size(), small_noise.size());
     Bytes decoded(small_noise.size());
@@ -113,7 +86,7 @@ TEST(Compression, LzwResultLargerThanTheStoredLengthFieldIsNotWritten) {
 
 TEST(Compression, LogicIsEncodedWithItsMessageTextInPlainAndItsBytesUntouched) {
     Bytes code(300, 0x00);
-    const Bytes logic = logic_with_message(code, "The door is locked. The door is locked.");
+    const Bytes logic = test::logic_with_message(code, "The door is locked. The door is locked.");
     const Bytes file_bytes = logic;
     StoredForm stored = select_and_compress(logic, ResourceKind::logic, kAllowed, true);
     EXPECT_EQ(logic, file_bytes);
@@ -127,29 +100,10 @@ TEST(Compression, LogicIsEncodedWithItsMessageTextInPlainAndItsBytesUntouched) {
     EXPECT_EQ(decoded, plain);
 }
 
-// Random code bytes grow under LZW and a run of zeros shrinks, so some mix of them gives an LZW
-// stream exactly as long as the logic.
-Bytes logic_whose_lzw_form_is_as_long() {
-    const Bytes noise = random_bytes(120, 11);
-    for (std::size_t zeros = 0; zeros < 400; ++zeros) {
-        Bytes code = noise;
-        code.insert(code.end(), zeros, 0x00);
-        Bytes logic = logic_with_message(code, "Nothing happens.");
-        Bytes plain = logic;
-        toggle_messages(plain);
-        Bytes area(65536);
-        std::optional<std::size_t> length = lzw_encode(plain, area);
-        if (length && *length == logic.size()) {
-            return logic;
-        }
-    }
-    return {};
-}
-
 // Such a record reads as stored as it is, and the interpreter toggles its text itself: it must
 // hold the logic's own bytes, not the toggled ones.
 TEST(Compression, LogicWhoseLzwFormIsExactlyItsLengthKeepsItsOwnBytes) {
-    const Bytes logic = logic_whose_lzw_form_is_as_long();
+    const Bytes logic = test::logic_whose_lzw_form_is_as_long(11, "Nothing happens.");
     ASSERT_FALSE(logic.empty()) << "no logic found whose LZW form is exactly its length";
     expect_as_it_is(select_and_compress(logic, ResourceKind::logic, kAllowed, true), logic);
 }
