@@ -28,7 +28,7 @@ using test::ProgramResult;
 using test::RunOptions;
 using test::snapshot;
 
-const fs::path kRespack = RESPACK_PATH;
+const fs::path kRespack = RESPACK_BIN;
 constexpr ResourceKind kLogic = ResourceKind::logic;
 constexpr ResourceKind kPicture = ResourceKind::picture;
 constexpr ResourceKind kView = ResourceKind::view;

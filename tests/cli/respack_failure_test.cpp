@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cli/respack_runner.h"
+#include "fault_support.h"
 
 namespace agi::test {
 namespace {
@@ -231,9 +234,12 @@ TEST(RespackFailure, FailedVolWriteLeavesNoPartOfTheRecord) {
     game.resource("logic.0", first);
     game.resource("logic.1", Bytes(600, 0x02));
     game.resource("logic.2", third);
-    ProgramResult result = run_program(
-        LIMIT_FILE_SIZE_BIN,
-        {"1000", kRespack.string(), game.res().string(), game.dir().string(), game.out().string()});
+    std::optional<ProgramResult> limited = run_with_file_size_limit(
+        1000, kRespack, {game.res().string(), game.dir().string(), game.out().string()});
+    if (!limited) {
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    }
+    const ProgramResult& result = *limited;
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.output, kBanner + "\nProcessing logics\n\nlogic.0\nlogic.1\n" +
                                  "Error writing VOL file " + (game.out() / "vol.0").string() +

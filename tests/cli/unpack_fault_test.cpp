@@ -22,7 +22,7 @@ using test::Bytes;
 using test::ProgramResult;
 using test::snapshot;
 
-const fs::path kResunpack = RESUNPACK_PATH;
+const fs::path kResunpack = RESUNPACK_BIN;
 
 Bytes pattern(std::size_t size, std::uint8_t seed) {
     Bytes bytes(size);
