@@ -1,5 +1,6 @@
 #include "dir/resource_options.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
