@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_inputs.h"
-#include "codec/lzw_decoder.h"
-#include "codec/lzw_encoder.h"
-#include "codec/picture_packer.h"
+#include "agi/codec/lzw_decoder.h"
+#include "agi/codec/lzw_encoder.h"
+#include "agi/codec/picture_packer.h"
 
 namespace agi::bench {
 namespace {

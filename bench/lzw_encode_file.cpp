@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "codec/lzw_encoder.h"
+#include "agi/codec/lzw_encoder.h"
 
 namespace {
 

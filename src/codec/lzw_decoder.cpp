@@ -1,8 +1,8 @@
-#include "codec/lzw_decoder.h"
+#include "agi/codec/lzw_decoder.h"
 
 #include <array>
 
-#include "codec/lzw_codes.h"
+#include "agi/codec/lzw_codes.h"
 
 namespace agi {
 

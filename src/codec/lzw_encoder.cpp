@@ -1,9 +1,9 @@
-#include "codec/lzw_encoder.h"
+#include "agi/codec/lzw_encoder.h"
 
 #include <bit>
 #include <cstring>
 
-#include "codec/lzw_codes.h"
+#include "agi/codec/lzw_codes.h"
 
 namespace agi {
 

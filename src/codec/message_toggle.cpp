@@ -1,4 +1,4 @@
-#include "codec/message_toggle.h"
+#include "agi/codec/message_toggle.h"
 
 #include <cstddef>
 

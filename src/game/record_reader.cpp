@@ -1,7 +1,7 @@
 #include "game/record_reader.h"
 
-#include "codec/message_toggle.h"
-#include "codec/picture_packer.h"
+#include "agi/codec/message_toggle.h"
+#include "agi/codec/picture_packer.h"
 
 namespace agi {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "codec/lzw_decoder.h"
+#include "agi/codec/lzw_decoder.h"
 #include "common/resource_kind.h"
 #include "dir/dir_entry.h"
 #include "game/game_files.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "codec/lzw_encoder.h"
-#include "codec/message_toggle.h"
-#include "codec/picture_packer.h"
+#include "agi/codec/lzw_encoder.h"
+#include "agi/codec/message_toggle.h"
+#include "agi/codec/picture_packer.h"
 
 namespace agi {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/respack_runner.h"
-#include "codec/lzw_encoder.h"
-#include "codec/message_toggle.h"
+#include "agi/codec/lzw_encoder.h"
+#include "agi/codec/message_toggle.h"
 #include "support/read_back.h"
 #include "support/test_resources.h"
 

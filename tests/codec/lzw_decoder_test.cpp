@@ -1,4 +1,4 @@
-#include "codec/lzw_decoder.h"
+#include "agi/codec/lzw_decoder.h"
 
 #include <gtest/gtest.h>
 

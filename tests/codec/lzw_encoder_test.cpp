@@ -1,4 +1,4 @@
-#include "codec/lzw_encoder.h"
+#include "agi/codec/lzw_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numeric>
 #include <string>
 
-#include "codec/lzw_decoder.h"
+#include "agi/codec/lzw_decoder.h"
 #include "lzw_test_streams.h"
 
 namespace agi {

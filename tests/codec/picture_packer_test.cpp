@@ -1,4 +1,4 @@
-#include "codec/picture_packer.h"
+#include "agi/codec/picture_packer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "codec/lzw_decoder.h"
-#include "codec/lzw_encoder.h"
-#include "codec/message_toggle.h"
-#include "codec/picture_packer.h"
+#include "agi/codec/lzw_decoder.h"
+#include "agi/codec/lzw_encoder.h"
+#include "agi/codec/message_toggle.h"
+#include "agi/codec/picture_packer.h"
 #include "support/test_support.h"
 
 namespace agi {

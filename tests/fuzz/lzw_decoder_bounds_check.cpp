@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
-#include "codec/lzw_decoder.h"
-#include "codec/lzw_encoder.h"
+#include "agi/codec/lzw_decoder.h"
+#include "agi/codec/lzw_encoder.h"
 #include "fuzz_checks.h"
 
 namespace agi::fuzz {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "codec/picture_packer.h"
+#include "agi/codec/picture_packer.h"
 #include "fuzz_checks.h"
 
 namespace agi::fuzz {

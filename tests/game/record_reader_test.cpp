@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "codec/lzw_encoder.h"
+#include "agi/codec/lzw_encoder.h"
 #include "game_fixture.h"
 
 namespace agi {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <random>
 
-#include "codec/lzw_encoder.h"
-#include "codec/message_toggle.h"
+#include "agi/codec/lzw_encoder.h"
+#include "agi/codec/message_toggle.h"
 
 namespace agi::test {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "codec/lzw_decoder.h"
-#include "codec/lzw_encoder.h"
-#include "codec/message_toggle.h"
+#include "agi/codec/lzw_decoder.h"
+#include "agi/codec/lzw_encoder.h"
+#include "agi/codec/message_toggle.h"
 #include "support/test_resources.h"
 #include "support/test_support.h"
 
