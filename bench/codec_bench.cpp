@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "bench_inputs.h"
 #include "agi/codec/lzw_decoder.h"
 #include "agi/codec/lzw_encoder.h"
 #include "agi/codec/picture_packer.h"
+#include "bench_inputs.h"
 
 namespace agi::bench {
 namespace {

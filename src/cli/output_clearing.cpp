@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "common/file_finder.h"
+#include "common/ascii.h"
 #include "common/resource_kind.h"
 
 namespace agi {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/version.h"
+
 namespace agi {
 namespace {
 
@@ -15,7 +17,7 @@ void print_usage(std::ostream& out) {
 // Sets the switch's field; false when the argument is no switch.
 bool apply_switch(std::string_view argument, BuildSettings& settings) {
     if (argument == "-v3" || argument == "-V3") {
-        settings.header_version = 3;
+        settings.version = HeaderVersion::v3;
     } else if (argument == "-c" || argument == "-C") {
         settings.compress = true;
     } else if (argument == "-b" || argument == "-B") {
@@ -29,7 +31,7 @@ bool apply_switch(std::string_view argument, BuildSettings& settings) {
 }  // namespace
 
 void print_respack_banner(std::ostream& out) {
-    out << "\nAGI respack\nVersion 1.2\n\n";
+    out << "\nAGI respack\nVersion " << kProgramVersion << "\n\n";
 }
 
 std::optional<BuildSettings> parse_respack_command_line(int argc, const char* const* argv,
@@ -49,7 +51,7 @@ std::optional<BuildSettings> parse_respack_command_line(int argc, const char* co
         }
     }
     // Tested after the whole scan, so the order of -c and -v3 does not matter.
-    if (settings.compress && settings.header_version == 2) {
+    if (settings.compress && settings.version == HeaderVersion::v2) {
         out << "Can't use compression with version 2! Use with -v3 option.\n\n";
         print_usage(out);
         return std::nullopt;

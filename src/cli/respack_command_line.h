@@ -3,7 +3,7 @@
 #include <optional>
 #include <ostream>
 
-#include "common/build_settings.h"
+#include "pack/build_settings.h"
 
 namespace agi {
 

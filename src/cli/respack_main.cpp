@@ -8,10 +8,10 @@
 
 #include "cli/output_clearing.h"
 #include "cli/respack_command_line.h"
+#include "cli/respack_messages.h"
+#include "cli/standard_console.h"
 #include "cli/standard_streams.h"
-#include "common/file_finder.h"
-#include "dir/directory_pass.h"
-#include "vol/console.h"
+#include "pack/build.h"
 
 namespace {
 
@@ -40,21 +40,18 @@ int main(int argc, char** argv) {
     }
     // Clearing that folder would delete the game's own directory and VOL files.
     if (is_same_folder(settings->output_path, settings->dir_path)) {
-        std::cout << "Error output path " << settings->output_path.string() << " is the dir path\n";
+        std::cout << agi::respack_message(
+            {agi::BuildError::output_is_dir_path, settings->output_path});
         return finish(kExitFatal);
     }
     agi::clear_output_folder(settings->output_path);
 
-    agi::Console console = agi::standard_console();
-    agi::FileFinder finder;
-    bool record_failed = false;
-    for (agi::ResourceKind kind : agi::kResourceKinds) {
-        agi::DirectoryPassResult pass = agi::run_directory_pass(kind, *settings, finder, console);
-        if (pass.fatal) {
-            return finish(kExitFatal);
-        }
-        record_failed = record_failed || pass.record_failed;
+    agi::StandardConsole console;
+    auto build = agi::run_build(*settings, console);
+    if (!build) {
+        std::cout << agi::respack_message(build.error());
+        return finish(kExitFatal);
     }
     std::cout << "Done!\n\n";
-    return finish(record_failed ? kExitSomeRecordsFailed : EXIT_SUCCESS);
+    return finish(build->record_failed ? kExitSomeRecordsFailed : EXIT_SUCCESS);
 }

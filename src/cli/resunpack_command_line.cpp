@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/version.h"
+
 namespace agi {
 namespace {
 
@@ -41,8 +43,29 @@ std::optional<UnpackSettings> refuse(std::ostream& out, std::string_view reason)
 
 }  // namespace
 
+std::optional<InfoRequest> info_request(int argc, const char* const* argv) {
+    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
+        const std::string_view argument = argv[next];
+        if (argument == "--help") {
+            return InfoRequest::help;
+        }
+        if (argument == "--version") {
+            return InfoRequest::version;
+        }
+    }
+    return std::nullopt;
+}
+
+void print_info(std::ostream& out, InfoRequest request) {
+    if (request == InfoRequest::help) {
+        print_usage(out);
+    } else {
+        out << "resunpack " << kProgramVersion << "\n";
+    }
+}
+
 void print_resunpack_banner(std::ostream& out) {
-    out << "\nAGI resunpack\nVersion 1.2\n\n";
+    out << "\nAGI resunpack\nVersion " << kProgramVersion << "\n\n";
 }
 
 std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char* const* argv,
@@ -76,9 +99,9 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     UnpackSettings settings;
     settings.check_only = switches.check_only;
     if (switches.version_2) {
-        settings.forced_version = 2;
+        settings.forced_version = HeaderVersion::v2;
     } else if (switches.version_3) {
-        settings.forced_version = 3;
+        settings.forced_version = HeaderVersion::v3;
     }
     settings.game_path = argv[next];
     if (!settings.check_only) {

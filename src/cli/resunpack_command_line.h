@@ -4,11 +4,13 @@
 #include <optional>
 #include <ostream>
 
+#include "common/header_version.h"
+
 namespace agi {
 
 struct UnpackSettings {
-    bool check_only = false;            // -t: read and decode everything, write nothing
-    std::optional<int> forced_version;  // -v2 or -v3
+    bool check_only = false;                      // -t: read and decode everything, write nothing
+    std::optional<HeaderVersion> forced_version;  // -v2 or -v3
     std::filesystem::path game_path;
     std::filesystem::path output_path;  // empty with -t
 };
@@ -19,5 +21,12 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
                                                            std::ostream& out);
 
 void print_resunpack_banner(std::ostream& out);
+
+// What the GNU switches --help and --version ask for, when one comes among the switches.
+enum class InfoRequest { help, version };
+std::optional<InfoRequest> info_request(int argc, const char* const* argv);
+
+// The usage text for --help, "resunpack 1.2\n" for --version.
+void print_info(std::ostream& out, InfoRequest request);
 
 }  // namespace agi

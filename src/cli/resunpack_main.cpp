@@ -5,10 +5,11 @@
 #include <optional>
 
 #include "cli/resunpack_command_line.h"
+#include "cli/resunpack_messages.h"
 #include "cli/resunpack_report.h"
-#include "game/extraction.h"
-#include "game/game_folder.h"
-#include "game/game_reader.h"
+#include "unpack/extraction.h"
+#include "unpack/game_folder.h"
+#include "unpack/game_reader.h"
 
 namespace {
 
@@ -22,15 +23,16 @@ int finish(int status) {
 }
 
 // A combined directory is the layout of version 3 games, so only a switch overrides it.
-std::optional<int> version_to_use(const agi::UnpackSettings& settings, const agi::GameFolder& game,
-                                  agi::VersionSource& source) {
+std::optional<agi::HeaderVersion> version_to_use(const agi::UnpackSettings& settings,
+                                                 const agi::GameFolder& game,
+                                                 agi::VersionSource& source) {
     if (settings.forced_version) {
         source = agi::VersionSource::switch_given;
         return settings.forced_version;
     }
     if (game.layout.layout == agi::DirectoryLayout::combined) {
         source = agi::VersionSource::layout;
-        return 3;
+        return agi::HeaderVersion::v3;
     }
     source = agi::VersionSource::records;
     return std::nullopt;
@@ -39,12 +41,9 @@ std::optional<int> version_to_use(const agi::UnpackSettings& settings, const agi
 bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& game,
                   const agi::GameReading& reading) {
     const agi::GameFiles files = game.files();
-    std::optional<std::filesystem::path> failed =
-        agi::write_extraction(reading, files.directories, settings.output_path);
-    if (failed) {
-        std::cout << (*failed == settings.output_path ? "Error creating output folder "
-                                                      : "Error writing ")
-                  << failed->string() << "\n";
+    auto written_all = agi::write_extraction(reading, files.directories, settings.output_path);
+    if (!written_all) {
+        std::cout << agi::resunpack_message(written_all.error());
         return false;
     }
     const std::size_t written = reading.resources.size() - reading.fault_count();
@@ -56,20 +55,24 @@ bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& ga
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<agi::InfoRequest> request = agi::info_request(argc, argv)) {
+        agi::print_info(std::cout, *request);
+        return finish(kExitClean);
+    }
     agi::print_resunpack_banner(std::cout);
     std::optional<agi::UnpackSettings> settings =
         agi::parse_resunpack_command_line(argc, argv, std::cout);
     if (!settings) {
         return finish(kExitUnusable);
     }
-    agi::GameFolderResult loaded = agi::load_game_folder(settings->game_path);
-    if (!loaded.game) {
-        agi::print_game_folder_error(std::cout, loaded);
+    auto loaded = agi::load_game_folder(settings->game_path);
+    if (!loaded) {
+        std::cout << agi::resunpack_message(loaded.error());
         return finish(kExitUnusable);
     }
-    const agi::GameFolder& game = *loaded.game;
+    const agi::GameFolder& game = *loaded;
     agi::VersionSource source = agi::VersionSource::records;
-    std::optional<int> version = version_to_use(*settings, game, source);
+    std::optional<agi::HeaderVersion> version = version_to_use(*settings, game, source);
     const agi::GameReading reading = agi::read_game(game.files(), version);
 
     agi::print_game_line(std::cout, settings->game_path, game, reading, source);

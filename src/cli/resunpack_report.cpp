@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "common/file_names.h"
 #include "common/resource_kind.h"
+#include "format/file_names.h"
 
 namespace agi {
 namespace {
@@ -17,10 +17,11 @@ std::string layout_text(const GameFolder& game) {
 }
 
 std::string version_text(const GameFolder& game, const GameReading& reading, VersionSource source) {
-    std::string text = "version " + std::to_string(reading.header_version) + " headers";
+    const std::string number = std::to_string(version_number(reading.header_version));
+    std::string text = "version " + number + " headers";
     switch (source) {
         case VersionSource::switch_given:
-            return text + " (-v" + std::to_string(reading.header_version) + ")";
+            return text + " (-v" + number + ")";
         case VersionSource::layout:
             return text + " (combined directory)";
         case VersionSource::records:
@@ -56,7 +57,7 @@ std::string record_end_text(const ResourceRead& resource, std::size_t header_siz
            std::to_string(resource.record.vol_size) + " bytes)";
 }
 
-std::string fault_text(const ResourceRead& resource, int header_version) {
+std::string fault_text(const ResourceRead& resource, HeaderVersion header_version) {
     const RecordRead& record = resource.record;
     switch (*record.fault) {
         case RecordFault::no_vol_file:
@@ -115,32 +116,6 @@ void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
         << version_text(game, reading, source) << "\n";
 }
 
-void print_game_folder_error(std::ostream& out, const GameFolderResult& result) {
-    const std::string path = result.path.string();
-    switch (result.error) {
-        case GameFolderError::not_a_folder:
-            out << "Error opening game folder " << path << "\n";
-            break;
-        case GameFolderError::no_directory_files:
-            out << "Error no directory files in game folder " << path << "\n";
-            break;
-        case GameFolderError::missing_directory_file:
-            out << "Error opening directory file " << path << "\n";
-            break;
-        case GameFolderError::unreadable_directory_file:
-            out << "Error reading directory file " << path << "\n";
-            break;
-        case GameFolderError::bad_combined_header:
-            out << "Error directory file " << path << " has a bad header\n";
-            break;
-        case GameFolderError::unreadable_vol_file:
-            out << "Error reading VOL file " << path << "\n";
-            break;
-        case GameFolderError::none:
-            break;
-    }
-}
-
 void print_faults(std::ostream& out, const GameFolder& game, const GameReading& reading) {
     for (const ResourceRead& resource : reading.resources) {
         if (!resource.record.fault) {
@@ -157,7 +132,7 @@ void print_summary(std::ostream& out, const GameReading& reading) {
     out << "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
     KindTotals all;
     for (ResourceKind kind : kResourceKinds) {
-        const KindTotals& totals = reading.totals[static_cast<std::size_t>(kind)];
+        const KindTotals& totals = reading.totals[kind];
         print_totals_row(out, kind_name(kind), totals);
         all.entries += totals.entries;
         all.used += totals.used;

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "game/game_folder.h"
-#include "game/game_reader.h"
+#include "unpack/game_folder.h"
+#include "unpack/game_reader.h"
 
 namespace agi {
 
@@ -16,8 +16,6 @@ enum class VersionSource {
 // "Game folder game: four directory files, version 2 headers (found in game/vol.0)\n"
 void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
                      const GameFolder& game, const GameReading& reading, VersionSource source);
-
-void print_game_folder_error(std::ostream& out, const GameFolderResult& result);
 
 // One line per faulty record, naming the kind, number, VOL file and offset.
 void print_faults(std::ostream& out, const GameFolder& game, const GameReading& reading);

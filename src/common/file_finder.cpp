@@ -3,21 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/ascii.h"
+
 namespace agi {
-namespace {
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ascii_lower(x) == ascii_lower(y);
-           });
-}
-
 std::filesystem::path FileFinder::find(const std::filesystem::path& folder, std::string_view name) {
     const std::vector<std::string>& names = listing(folder);
     if (std::binary_search(names.begin(), names.end(), name)) {

@@ -8,8 +8,6 @@
 
 namespace agi {
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 // Finds input files the way a case-insensitive file system would: games ship their files as
 // LOGDIR, logdir or logDir. Each folder is listed once, on its first lookup.
 class FileFinder {

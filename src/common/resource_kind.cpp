@@ -8,7 +8,7 @@ struct KindInfo {
     std::string_view directory_file;
 };
 
-constexpr std::array<KindInfo, 4> kKindTable{{
+constexpr std::array<KindInfo, kKindCount> kKindTable{{
     {"logic", "logDir"},
     {"picture", "picDir"},
     {"view", "viewDir"},
@@ -27,15 +27,6 @@ std::string_view kind_name(ResourceKind kind) {
 
 std::string_view directory_file_name(ResourceKind kind) {
     return info(kind).directory_file;
-}
-
-std::optional<ResourceKind> kind_from_name(std::string_view name) {
-    for (ResourceKind kind : kResourceKinds) {
-        if (kind_name(kind) == name) {
-            return kind;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace agi

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace agi {
@@ -10,7 +10,9 @@ namespace agi {
 // The index fixes the order in which a build processes the kinds.
 enum class ResourceKind : std::uint8_t { logic = 0, picture = 1, view = 2, sound = 3 };
 
-inline constexpr std::array<ResourceKind, 4> kResourceKinds{
+inline constexpr std::size_t kKindCount = 4;
+
+inline constexpr std::array<ResourceKind, kKindCount> kResourceKinds{
     ResourceKind::logic, ResourceKind::picture, ResourceKind::view, ResourceKind::sound};
 
 // "logic", "picture", "view", "sound": used in resource file names and progress lines.
@@ -19,6 +21,18 @@ std::string_view kind_name(ResourceKind kind);
 // "logDir", "picDir", "viewDir", "sndDir".
 std::string_view directory_file_name(ResourceKind kind);
 
-std::optional<ResourceKind> kind_from_name(std::string_view name);
+// One value per kind, indexed by kind, in kind order.
+template <typename T>
+struct PerKind {
+    std::array<T, kKindCount> values{};
+
+    T& operator[](ResourceKind kind) { return values[static_cast<std::size_t>(kind)]; }
+    const T& operator[](ResourceKind kind) const { return values[static_cast<std::size_t>(kind)]; }
+
+    auto begin() { return values.begin(); }
+    auto end() { return values.end(); }
+    auto begin() const { return values.begin(); }
+    auto end() const { return values.end(); }
+};
 
 }  // namespace agi

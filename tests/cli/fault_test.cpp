@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "common/resource_kind.h"
-#include "dir/dir_entry.h"
 #include "fault_support.h"
-#include "game/game_files.h"
-#include "game/record_reader.h"
+#include "format/dir_entry.h"
+#include "format/vol_record_header.h"
 #include "support/test_support.h"
-#include "vol/vol_record_header.h"
+#include "unpack/game_files.h"
+#include "unpack/record_reader.h"
 
 namespace agi {
 namespace {
@@ -47,7 +47,8 @@ Bytes pattern(std::size_t size, std::uint8_t seed) {
 
 // The records of a VOL file by offset, or nothing when the file does not consist of whole
 // records (a cut header, a stored length running past the end, a bad signature).
-std::optional<std::map<std::uint32_t, Bytes>> whole_records(const fs::path& vol_file, int version) {
+std::optional<std::map<std::uint32_t, Bytes>> whole_records(const fs::path& vol_file,
+                                                            HeaderVersion version) {
     const Bytes bytes = test::read_bytes(vol_file);
     std::map<std::uint32_t, Bytes> records;
     std::size_t position = 0;
@@ -158,7 +159,7 @@ public:
     // Every VOL file in the output is whole records; every new directory entry of a resource
     // that is not in `failed` points at the start of a record that reads back to the resource
     // file's bytes, and the entries of `failed` ones are empty.
-    void expect_output(int version,
+    void expect_output(HeaderVersion version,
                        const std::set<std::pair<ResourceKind, int>>& failed = {}) const {
         vol_cache_.clear();
         std::map<int, std::map<std::uint32_t, Bytes>> vols;
@@ -189,7 +190,8 @@ private:
     }
 
     void expect_directory(ResourceKind kind,
-                          const std::map<int, std::map<std::uint32_t, Bytes>>& vols, int version,
+                          const std::map<int, std::map<std::uint32_t, Bytes>>& vols,
+                          HeaderVersion version,
                           const std::set<std::pair<ResourceKind, int>>& failed) const {
         const fs::path new_file = out / std::string(directory_file_name(kind));
         if (!fs::exists(new_file)) {
@@ -255,7 +257,7 @@ TEST(RespackFaultTest, ResourceFileThatIsAFolderFailsAloneAndTheRunGoesOn) {
                                  .pass(kSound)
                                  .done());
     EXPECT_EQ(result.exit_status, 2);
-    build.expect_output(2, {{kLogic, 0}});
+    build.expect_output(HeaderVersion::v2, {{kLogic, 0}});
 }
 
 TEST(RespackFaultTest, OptionsFileThatIsAFolderIsTakenAsMissing) {
@@ -323,7 +325,7 @@ TEST(RespackFaultTest, DirectoryFileThatIsAFolderEndsTheRunAfterTheEarlierPasses
                   .then("Error opening directory file " + (build.dir / "picDir").string())
                   .text());
     EXPECT_EQ(result.exit_status, 1);
-    build.expect_output(2);
+    build.expect_output(HeaderVersion::v2);
     EXPECT_FALSE(fs::exists(build.out / "picDir"));
 }
 
@@ -413,7 +415,7 @@ TEST(RespackFaultTest, LinksInTheOutputIntoTheInputsAreRemovedNotFollowed) {
                                  .pass(kSound)
                                  .done());
     EXPECT_EQ(result.exit_status, 0);
-    build.expect_output(3);
+    build.expect_output(HeaderVersion::v3);
     for (const char* name : {"vol.0", "logDir"}) {
         EXPECT_FALSE(fs::is_symlink(build.out / name)) << name;
     }
@@ -440,7 +442,7 @@ TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
                                  .pass(kSound)
                                  .done());
     EXPECT_EQ(result.exit_status, 2);
-    build.expect_output(2, {{kLogic, 0}, {kLogic, 2}});
+    build.expect_output(HeaderVersion::v2, {{kLogic, 0}, {kLogic, 2}});
     EXPECT_TRUE(fs::is_directory(build.out / "vol.0"));
 }
 
@@ -452,7 +454,7 @@ TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
 TEST(RespackFaultTest, ResourceOf65536BytesIsRefusedAndOf65535IsStored) {
     const std::vector<std::vector<std::string>> modes{{}, {"-v3"}, {"-v3", "-c"}};
     for (const std::vector<std::string>& switches : modes) {
-        const int version = switches.empty() ? 2 : 3;
+        const HeaderVersion version = switches.empty() ? HeaderVersion::v2 : HeaderVersion::v3;
         SCOPED_TRACE(switches.size());
         BuildFolders build;
         build.set_entries(kSound, {0, 0});
@@ -501,7 +503,7 @@ TEST(RespackFaultTest, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
                                      .done());
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(fs::file_size(build.out / "viewDir"), static_cast<std::uintmax_t>(c.entries) * 3);
-        build.expect_output(2);
+        build.expect_output(HeaderVersion::v2);
         EXPECT_EQ(fs::exists(build.out / "vol.1"), c.entries > 0);
     }
 }
@@ -525,7 +527,7 @@ TEST(RespackFaultTest, DirectoryOfMoreThan256EntriesKeepsEveryNumber) {
                                  .done());
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(fs::file_size(build.out / "picDir"), 900u);
-    build.expect_output(3);
+    build.expect_output(HeaderVersion::v3);
 }
 
 // ---- Options files with odd text
@@ -577,7 +579,7 @@ TEST(RespackFaultTest, OptionsFilesWithOddTextAreReadLineByLine) {
                                      .done());
         EXPECT_EQ(result.exit_status, 0);
         // A record is there in any case; whether it is compressed is the compression tests' matter.
-        EXPECT_TRUE(whole_records(build.out / "vol.0", 3));
+        EXPECT_TRUE(whole_records(build.out / "vol.0", HeaderVersion::v3));
     }
 }
 
@@ -621,7 +623,7 @@ TEST(RespackFaultTest, FailedRecordsDoNotWaitWhenStandardInputIsClosedOrAtItsEnd
                                    : "");
         }
         EXPECT_EQ(result.exit_status, 2) << "124 means it waited";
-        build.expect_output(2, {{kLogic, 0}, {kLogic, 1}});
+        build.expect_output(HeaderVersion::v2, {{kLogic, 0}, {kLogic, 1}});
         if (HasFailure()) {
             continue;  // the transcript of 2,000 lines would only repeat the fault
         }
@@ -722,7 +724,7 @@ protected:
 };
 
 TEST_F(FileSizeLimit, VolWriteThatFailsLeavesNoPartRecordAndTheRunGoesOn) {
-    for (const int version : {2, 3}) {
+    for (const HeaderVersion version : {HeaderVersion::v2, HeaderVersion::v3}) {
         SCOPED_TRACE(version);
         BuildFolders build;
         build.set_entries(kLogic, {0, 0, 0});
@@ -736,7 +738,8 @@ TEST_F(FileSizeLimit, VolWriteThatFailsLeavesNoPartRecordAndTheRunGoesOn) {
         // Two logics fit; the third crosses the limit; the picture fits after the second.
         const ProgramResult result =
             run(build, 7000,
-                version == 3 ? std::vector<std::string>{"-v3"} : std::vector<std::string>{});
+                version == HeaderVersion::v3 ? std::vector<std::string>{"-v3"}
+                                             : std::vector<std::string>{});
         EXPECT_EQ(result.output,
                   Transcript()
                       .pass(kLogic)
@@ -759,7 +762,7 @@ TEST_F(FileSizeLimit, VolWriteThatFailsLeavesNoPartRecordAndTheRunGoesOn) {
 TEST_F(FileSizeLimit, CompressedVolWriteThatFailsLeavesNoPartRecord) {
     const std::vector<std::vector<std::string>> modes{{"-v3", "-c"}, {"-v3", "-c", "-b"}, {"-b"}};
     for (const std::vector<std::string>& switches : modes) {
-        const int version = switches[0] == "-v3" ? 3 : 2;
+        const HeaderVersion version = switches[0] == "-v3" ? HeaderVersion::v3 : HeaderVersion::v2;
         SCOPED_TRACE(switches.size() == 1 ? "-b" : switches.size() == 2 ? "-v3 -c" : "-v3 -c -b");
         BuildFolders build;
         build.set_entries(kLogic, {0, 0, 0});

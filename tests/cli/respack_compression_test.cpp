@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/respack_runner.h"
 #include "agi/codec/lzw_encoder.h"
 #include "agi/codec/message_toggle.h"
+#include "cli/respack_runner.h"
 #include "support/read_back.h"
 #include "support/test_resources.h"
 
@@ -79,7 +79,7 @@ TEST(RespackCompression, EachCaseIsStoredAsItsRulesSay) {
         game.output_file("vol.9"),
         concat({v3_header(0x09, 16, 9), {0x00, 0x01, 0x08, 0x1C, 0x48, 0xB0, 0x20, 0x80, 0x80}}));
 
-    ReadBack built = read_back(game.out(), 3);
+    ReadBack built = read_back(game.out(), HeaderVersion::v3);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
 }
 
@@ -92,7 +92,7 @@ TEST(RespackCompression, LogicIsStoredWithItsTextInPlainInsideTheStream) {
     ProgramResult result = game.build({"-c", "-v3"});
     EXPECT_EQ(result.exit_status, 0);
 
-    ReadBack built = read_back(game.out(), 3);
+    ReadBack built = read_back(game.out(), HeaderVersion::v3);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
     ASSERT_EQ(built.entries[0].size(), 1u);
     ASSERT_TRUE(built.entries[0][0]);
@@ -130,7 +130,7 @@ TEST(RespackCompression, OneBigVolDecidesByTheResourceLength) {
             EXPECT_EQ(last_entry, (Bytes{0x10, 0x00, 0x00}));
             EXPECT_EQ(fs::file_size(game.out() / "vol.0"), 1048000u);
         }
-        ReadBack built = read_back(game.out(), 3);
+        ReadBack built = read_back(game.out(), HeaderVersion::v3);
         EXPECT_EQ(built.problems, std::vector<std::string>{});
         ASSERT_TRUE(built.entries[0][16]);
         EXPECT_LT(built.entries[0][16]->header.stored_length, last_length);

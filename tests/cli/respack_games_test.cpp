@@ -8,8 +8,8 @@
 
 #include "cli/respack_runner.h"
 #include "common/file_finder.h"
-#include "common/file_names.h"
 #include "common/resource_kind.h"
+#include "format/file_names.h"
 #include "support/read_back.h"
 
 namespace agi::test {
@@ -19,16 +19,16 @@ namespace fs = std::filesystem;
 
 struct Mode {
     std::vector<std::string> switches;
-    int header_version;
+    HeaderVersion header_version;
 };
 
 const std::vector<Mode> kModes = {
-    {{}, 2},
-    {{"-b"}, 2},
-    {{"-v3"}, 3},
-    {{"-v3", "-b"}, 3},
-    {{"-v3", "-c"}, 3},
-    {{"-v3", "-c", "-b"}, 3},
+    {{}, HeaderVersion::v2},
+    {{"-b"}, HeaderVersion::v2},
+    {{"-v3"}, HeaderVersion::v3},
+    {{"-v3", "-b"}, HeaderVersion::v3},
+    {{"-v3", "-c"}, HeaderVersion::v3},
+    {{"-v3", "-c", "-b"}, HeaderVersion::v3},
 };
 
 // Builds `res` and `dir` with `mode` and checks every new entry against the input entry and
@@ -78,7 +78,7 @@ std::array<std::size_t, 4> stored_totals(const fs::path& res, const fs::path& di
     std::vector<std::string> args = switches;
     args.insert(args.end(), {res.string(), dir.string(), out.path().string()});
     EXPECT_EQ(run_program(kRespack, args).exit_status, 0);
-    ReadBack built = read_back(out.path(), 3);
+    ReadBack built = read_back(out.path(), HeaderVersion::v3);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
     std::array<std::size_t, 4> totals{};
     for (std::size_t kind = 0; kind < totals.size(); ++kind) {

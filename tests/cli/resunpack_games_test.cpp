@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/file_finder.h"
-#include "common/file_names.h"
 #include "common/resource_kind.h"
-#include "dir/dir_entry.h"
+#include "format/dir_entry.h"
+#include "format/file_names.h"
 #include "resunpack_runner.h"
 
 namespace agi::test {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoArguments", {}, ""},
         UsageCase{"UnknownSwitch", {"-x", "game", "OUT"}, "Invalid option: -x\n\n"},
         UsageCase{"RespackSwitch", {"-c", "game", "OUT"}, "Invalid option: -c\n\n"},
-        UsageCase{"LongSwitch", {"--help"}, "Invalid option: --help\n\n"},
+        UsageCase{"LongSwitch", {"--verbose"}, "Invalid option: --verbose\n\n"},
         UsageCase{"BothVersions", {"-v2", "-V3", "game", "OUT"}, "Can't use -v2 with -v3\n\n"},
         UsageCase{"OnlySwitches", {"-v3"}, "Not enough parameters\n\n"},
         UsageCase{"CheckWithoutGame", {"-t"}, "Not enough parameters\n\n"},
@@ -69,6 +69,19 @@ void PrintTo(const FolderCase& value, std::ostream* out) {
 }
 
 class ResunpackUnreadableGame : public testing::TestWithParam<FolderCase> {};
+
+// The GNU answers: nothing else printed, status 0, wherever the switch stands among the others.
+TEST(ResunpackInfo, HelpPrintsTheUsageAndVersionTheProgramsVersion) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-t", "--help", "game"}}) {
+        ProgramResult result = run_program(kResunpack, args);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output, kUnpackUsage);
+    }
+    ProgramResult version = run_program(kResunpack, {"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.output, "resunpack 1.2\n");
+}
 
 TEST_P(ResunpackUnreadableGame, IsReportedWithStatus2AndNothingWritten) {
     TempDir dir;

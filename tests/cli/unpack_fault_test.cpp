@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dir/dir_entry.h"
 #include "fault_support.h"
+#include "format/dir_entry.h"
+#include "format/vol_record_header.h"
 #include "support/test_support.h"
-#include "vol/vol_record_header.h"
 
 namespace agi {
 namespace {
@@ -32,7 +32,7 @@ Bytes pattern(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
-Bytes record(int version, int vol, const Bytes& resource) {
+Bytes record(HeaderVersion version, int vol, const Bytes& resource) {
     VolRecordHeader header;
     header.version = version;
     header.vol = vol;
@@ -124,7 +124,7 @@ TEST(ResunpackFaultTest, VolFileThatIsAFolderFailsTheRecordsInIt) {
     const Bytes logic1 = pattern(40, 1);
     fixture.write("logdir", entries({{0, 0}, {1, 0}}));
     fs::create_directory(fixture.game / "vol.0");
-    fixture.write("vol.1", record(2, 1, logic1));
+    fixture.write("vol.1", record(HeaderVersion::v2, 1, logic1));
 
     const ProgramResult result = fixture.run();
     EXPECT_EQ(error_lines(result.output),
@@ -138,7 +138,7 @@ TEST(ResunpackFaultTest, VolFileThatIsAFolderFailsTheRecordsInIt) {
 // Three records, the VOL file cut at one place or another: the records before the cut come out
 // whole and byte for byte, in both header versions, without a switch to tell the version.
 TEST(ResunpackFaultTest, VolFileCutShortFailsOnlyTheRecordsPastTheCut) {
-    for (const int version : {2, 3}) {
+    for (const HeaderVersion version : {HeaderVersion::v2, HeaderVersion::v3}) {
         const std::size_t header = VolRecordHeader::size_for(version);
         const std::array<Bytes, 3> logics{pattern(10, 2), pattern(20, 3), pattern(30, 4)};
         Bytes vol;
@@ -166,7 +166,8 @@ TEST(ResunpackFaultTest, VolFileCutShortFailsOnlyTheRecordsPastTheCut) {
              "offset past the end of the file (" + std::to_string(third) + " bytes)"},
         };
         for (const Cut& cut : cuts) {
-            SCOPED_TRACE("version " + std::to_string(version) + ", cut " + cut.where);
+            SCOPED_TRACE("version " + std::to_string(version_number(version)) + ", cut " +
+                         cut.where);
             GameFixture fixture;
             fixture.write("logdir", entries(list));
             fixture.write("vol.0",
@@ -201,7 +202,7 @@ TEST(ResunpackFaultTest, EmptyVolFileFailsEveryRecordAndWritesNone) {
 TEST(ResunpackFaultTest, EntriesPastTheEndOfTheirVolFileAreReportedOneByOne) {
     GameFixture fixture;
     const Bytes view0 = pattern(25, 5);
-    const Bytes vol = record(2, 0, view0);
+    const Bytes vol = record(HeaderVersion::v2, 0, view0);
     const auto size = static_cast<std::uint32_t>(vol.size());
     fixture.write(
         "viewdir",
@@ -226,7 +227,7 @@ TEST(ResunpackFaultTest, EntriesPastTheEndOfTheirVolFileAreReportedOneByOne) {
 
 TEST(ResunpackFaultTest, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
     const Bytes sound0 = pattern(9, 10);
-    const Bytes vol = record(2, 0, sound0);
+    const Bytes vol = record(HeaderVersion::v2, 0, sound0);
     // Entry 0 is the sound, entry 1 is empty, the seventh byte is a part entry.
     const Bytes directory{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00};
     for (const std::size_t size : {0, 1, 2, 7}) {
@@ -262,7 +263,7 @@ TEST(ResunpackFaultTest, CombinedDirectoryWithABadHeaderIsAnUnreadableGame) {
         SCOPED_TRACE(what);
         GameFixture fixture(false);
         fixture.write("KQDIR", header);
-        fixture.write("KQVOL.0", record(3, 0, pattern(4, 11)));
+        fixture.write("KQVOL.0", record(HeaderVersion::v3, 0, pattern(4, 11)));
 
         const ProgramResult result = fixture.run();
         EXPECT_EQ(error_lines(result.output),
@@ -276,7 +277,7 @@ TEST(ResunpackFaultTest, CombinedDirectoryWithABadHeaderIsAnUnreadableGame) {
 TEST(ResunpackFaultTest, DirectoryFileThatIsAFolderIsAnUnreadableGame) {
     GameFixture fixture;
     fixture.write("logdir", entries({{0, 0}}));
-    fixture.write("vol.0", record(2, 0, pattern(5, 6)));
+    fixture.write("vol.0", record(HeaderVersion::v2, 0, pattern(5, 6)));
     fs::remove(fixture.game / "picdir");
     fs::create_directory(fixture.game / "picdir");
 
@@ -309,7 +310,7 @@ TEST(ResunpackFaultTest, GamePathThatIsMissingOrAFileIsAnUnreadableGame) {
 TEST(ResunpackFaultTest, OutputPathThatIsAFileIsLeftAlone) {
     GameFixture fixture;
     fixture.write("logdir", entries({{0, 0}}));
-    fixture.write("vol.0", record(2, 0, pattern(5, 7)));
+    fixture.write("vol.0", record(HeaderVersion::v2, 0, pattern(5, 7)));
     test::write_text(fixture.out, "not a folder");
 
     const ProgramResult result = fixture.run();
@@ -326,7 +327,7 @@ TEST(ResunpackFaultTest, LinksInTheOutputIntoTheGameAreReplacedNotFollowed) {
     GameFixture fixture;
     const Bytes logic0 = pattern(12, 13);
     fixture.write("logdir", entries({{0, 0}}));
-    fixture.write("vol.0", record(2, 0, logic0));
+    fixture.write("vol.0", record(HeaderVersion::v2, 0, logic0));
     fs::create_directories(fixture.out);
     fs::create_symlink(fixture.game / "vol.0", fixture.out / "logic.0");
     fs::create_symlink(fixture.game / "logdir", fixture.out / "logDir");
@@ -350,7 +351,7 @@ TEST(ResunpackFaultTest, NamedPipeInPlaceOfAFileNeverWaits) {
         SCOPED_TRACE(name);
         GameFixture fixture;
         fixture.write("logdir", entries({{0, 0}}));
-        fixture.write("vol.0", record(2, 0, pattern(5, 12)));
+        fixture.write("vol.0", record(HeaderVersion::v2, 0, pattern(5, 12)));
         fs::remove(fixture.game / name);
         ASSERT_EQ(mkfifo((fixture.game / name).c_str(), 0644), 0);
 
@@ -377,9 +378,9 @@ TEST(ResunpackFaultTest, ResourceWriteThatFailsLeavesNoPartFile) {
     GameFixture fixture;
     const Bytes small = pattern(100, 8);
     const Bytes large = pattern(3000, 9);
-    Bytes vol = record(2, 0, small);
+    Bytes vol = record(HeaderVersion::v2, 0, small);
     const auto second = static_cast<std::uint32_t>(vol.size());
-    const Bytes large_record = record(2, 0, large);
+    const Bytes large_record = record(HeaderVersion::v2, 0, large);
     vol.insert(vol.end(), large_record.begin(), large_record.end());
     fixture.write("logdir", entries({{0, 0}, {0, second}}));
     fixture.write("vol.0", vol);

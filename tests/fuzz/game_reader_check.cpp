@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <array>
 
+#include "format/combined_directory.h"
 #include "fuzz_checks.h"
-#include "game/combined_directory.h"
-#include "game/game_folder.h"
-#include "game/game_reader.h"
+#include "unpack/game_folder.h"
+#include "unpack/game_reader.h"
 
 namespace agi::fuzz {
 
@@ -49,7 +49,7 @@ private:
 };
 
 struct FuzzedGame {
-    std::optional<int> forced_version;
+    std::optional<HeaderVersion> forced_version;
     bool combined = false;
     std::vector<Bytes> directory_files;  // four, or the combined one
     std::array<std::optional<Bytes>, kMaxVolFiles> vols;
@@ -60,9 +60,9 @@ FuzzedGame parse_game(std::span<const std::uint8_t> data) {
     FuzzedGame game;
     const std::uint32_t flags = reader.number(1);
     if ((flags & 3) == kVersion2) {
-        game.forced_version = 2;
+        game.forced_version = HeaderVersion::v2;
     } else if ((flags & 3) == kVersion3) {
-        game.forced_version = 3;
+        game.forced_version = HeaderVersion::v3;
     }
     game.combined = (flags & kCombinedFlag) != 0;
     const std::uint32_t present = reader.number(2);
@@ -122,7 +122,8 @@ Bytes game_input(const GameFiles& files, std::uint8_t version) {
 }
 
 // A record stored as it is gives exactly the bytes behind its header.
-bool copies_stored_bytes(const GameFiles& files, const ResourceRead& resource, int version) {
+bool copies_stored_bytes(const GameFiles& files, const ResourceRead& resource,
+                         HeaderVersion version) {
     const VolRecordHeader& header = *resource.record.header;
     if (header.packed_picture || header.stored_length != header.length) {
         return true;
@@ -135,8 +136,9 @@ bool copies_stored_bytes(const GameFiles& files, const ResourceRead& resource, i
                       resource.record.bytes.end());
 }
 
-Finding check_resource(const GameFiles& files, const ResourceRead& resource, int version) {
-    const std::span<const std::uint8_t> directory = files.directory(resource.kind);
+Finding check_resource(const GameFiles& files, const ResourceRead& resource,
+                       HeaderVersion version) {
+    const std::span<const std::uint8_t> directory = files.directories[resource.kind];
     const std::size_t at = static_cast<std::size_t>(resource.number) * DirEntry::kSize;
     if (resource.number < 0 || at + DirEntry::kSize > directory.size()) {
         return "a resource number past its directory";
@@ -163,7 +165,7 @@ Finding check_totals(const GameFiles& files, const GameReading& reading) {
     std::size_t faults = 0;
     for (ResourceKind kind : kResourceKinds) {
         KindTotals expected;
-        expected.entries = files.directory(kind).size() / DirEntry::kSize;
+        expected.entries = files.directories[kind].size() / DirEntry::kSize;
         for (const ResourceRead& resource : reading.resources) {
             if (resource.kind != kind) {
                 continue;
@@ -176,7 +178,7 @@ Finding check_totals(const GameFiles& files, const GameReading& reading) {
                 expected.stored += resource.record.header->stored_length;
             }
         }
-        const KindTotals& totals = reading.totals[static_cast<std::size_t>(kind)];
+        const KindTotals& totals = reading.totals[kind];
         if (totals.entries != expected.entries || totals.used != expected.used ||
             totals.faults != expected.faults || totals.bytes != expected.bytes ||
             totals.stored != expected.stored) {
@@ -190,10 +192,11 @@ Finding check_totals(const GameFiles& files, const GameReading& reading) {
     return std::nullopt;
 }
 
-Finding check_reading(const GameFiles& files, std::optional<int> forced_version) {
+Finding check_reading(const GameFiles& files, std::optional<HeaderVersion> forced_version) {
     const GameReading reading = read_game(files, forced_version);
     if (forced_version ? reading.header_version != *forced_version
-                       : reading.header_version != 2 && reading.header_version != 3) {
+                       : reading.header_version != HeaderVersion::v2 &&
+                             reading.header_version != HeaderVersion::v3) {
         return "the reading uses a header version it was not given";
     }
     for (std::size_t i = 0; i < reading.resources.size(); ++i) {
@@ -222,8 +225,8 @@ Finding check_game_reader(std::span<const std::uint8_t> data) {
         }
         files.directories = *sections;
     } else {
-        for (std::size_t i = 0; i < files.directories.size(); ++i) {
-            files.directories[i] = game.directory_files[i];
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            files.directories.values[i] = game.directory_files[i];
         }
     }
     for (std::size_t n = 0; n < kMaxVolFiles; ++n) {
@@ -235,11 +238,11 @@ Finding check_game_reader(std::span<const std::uint8_t> data) {
 }
 
 std::vector<Bytes> game_reader_seeds(const std::filesystem::path& folder) {
-    const GameFolderResult loaded = load_game_folder(folder);
-    if (!loaded.game || loaded.game->layout.layout != DirectoryLayout::four_files) {
+    const auto loaded = load_game_folder(folder);
+    if (!loaded || loaded->layout.layout != DirectoryLayout::four_files) {
         return {};
     }
-    const GameFiles files = loaded.game->files();
+    const GameFiles files = loaded->files();
     return {game_input(files, kFoundVersion), game_input(files, kVersion2),
             game_input(files, kVersion3)};
 }

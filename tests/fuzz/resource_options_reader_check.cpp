@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "dir/resource_options.h"
+#include "format/resource_options.h"
 #include "fuzz_checks.h"
 
 namespace agi::fuzz {

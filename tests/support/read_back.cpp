@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "common/file_names.h"
-#include "game/game_reader.h"
+#include "format/file_names.h"
+#include "unpack/game_reader.h"
 
 namespace agi::test {
 namespace {
@@ -41,7 +41,7 @@ std::optional<Bytes> read_if_present(const std::filesystem::path& path) {
 
 }  // namespace
 
-ReadBack read_back(const std::filesystem::path& folder, int header_version) {
+ReadBack read_back(const std::filesystem::path& folder, HeaderVersion header_version) {
     ReadBack result;
     // A build that ended early leaves some directory files out: read what is there.
     std::array<Bytes, 4> directories;
@@ -56,7 +56,7 @@ ReadBack read_back(const std::filesystem::path& folder, int header_version) {
             continue;
         }
         directories[index] = std::move(*bytes);
-        files.directories[index] = directories[index];
+        files.directories[kind] = directories[index];
     }
     for (std::size_t number = 0; number < kMaxVolFiles; ++number) {
         vols[number] = read_if_present(folder / vol_file_name(static_cast<int>(number)));
@@ -66,8 +66,7 @@ ReadBack read_back(const std::filesystem::path& folder, int header_version) {
     }
     const GameReading reading = read_game(files, header_version);
     for (ResourceKind kind : kResourceKinds) {
-        const std::size_t index = static_cast<std::size_t>(kind);
-        result.entries[index].resize(reading.totals[index].entries);
+        result.entries[static_cast<std::size_t>(kind)].resize(reading.totals[kind].entries);
     }
     for (const ResourceRead& resource : reading.resources) {
         if (resource.record.fault) {

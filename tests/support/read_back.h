@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "format/vol_record_header.h"
 #include "support/test_support.h"
-#include "vol/vol_record_header.h"
 
 namespace agi::test {
 
@@ -30,6 +30,6 @@ struct ReadBack {
 
 // Walks the four directory files of `folder` and reads every record they point at in its VOL
 // file with headers of `header_version`, through the project's own game reader.
-ReadBack read_back(const std::filesystem::path& folder, int header_version);
+ReadBack read_back(const std::filesystem::path& folder, HeaderVersion header_version);
 
 }  // namespace agi::test

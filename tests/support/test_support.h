@@ -4,9 +4,21 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "common/header_version.h"
+
+namespace agi {
+
+// Test messages name a version as 2 or 3.
+inline std::ostream& operator<<(std::ostream& out, HeaderVersion version) {
+    return out << version_number(version);
+}
+
+}  // namespace agi
 
 namespace agi::test {
 

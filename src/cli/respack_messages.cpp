@@ -1,0 +1,32 @@
+#include "cli/respack_messages.h"
+
+namespace agi {
+
+std::string respack_message(const BuildFailure& failure) {
+    const std::string path = failure.path.string();
+    switch (failure.error) {
+        case BuildError::output_is_dir_path:
+            return "Error output path " + path + " is the dir path\n";
+        case BuildError::directory_unopenable:
+            return "Error opening directory file " + path;
+        case BuildError::new_directory_unopenable:
+            return "Error opening new directory file " + path;
+        case BuildError::new_directory_write_failed:
+            return "Error writing new directory file " + path;
+        case BuildError::resource_unreadable:
+            return "Error opening resource file " + path + "\n";
+        case BuildError::resource_too_large:
+            return "Error resource file " + path + " is larger than 65535 bytes\n";
+        case BuildError::no_vol_left:
+            return "Error no VOL file left for " + path + "\n";
+        case BuildError::vol_unopenable:
+            return "Error opening VOL file " + path + "\n";
+        case BuildError::vol_full:
+            return "Error VOL file " + path + " is full\n";
+        case BuildError::vol_write_failed:
+            return "Error writing VOL file " + path + "\n";
+    }
+    return "";
+}
+
+}  // namespace agi

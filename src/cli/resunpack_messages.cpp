@@ -1,0 +1,35 @@
+#include "cli/resunpack_messages.h"
+
+namespace agi {
+
+std::string resunpack_message(const GameFolderFailure& failure) {
+    const std::string path = failure.path.string();
+    switch (failure.error) {
+        case GameFolderError::not_a_folder:
+            return "Error opening game folder " + path + "\n";
+        case GameFolderError::no_directory_files:
+            return "Error no directory files in game folder " + path + "\n";
+        case GameFolderError::missing_directory_file:
+            return "Error opening directory file " + path + "\n";
+        case GameFolderError::unreadable_directory_file:
+            return "Error reading directory file " + path + "\n";
+        case GameFolderError::bad_combined_header:
+            return "Error directory file " + path + " has a bad header\n";
+        case GameFolderError::unreadable_vol_file:
+            return "Error reading VOL file " + path + "\n";
+    }
+    return "";
+}
+
+std::string resunpack_message(const ExtractionFailure& failure) {
+    const std::string path = failure.path.string();
+    switch (failure.error) {
+        case ExtractionError::cannot_create_folder:
+            return "Error creating output folder " + path + "\n";
+        case ExtractionError::cannot_write_file:
+            return "Error writing " + path + "\n";
+    }
+    return "";
+}
+
+}  // namespace agi

@@ -1,0 +1,15 @@
+#include "cli/standard_console.h"
+
+#include <cstdio>
+
+#include "cli/respack_messages.h"
+
+namespace agi {
+
+void StandardConsole::record_failed(const BuildFailure& failure) {
+    // Flushed first, so the user sees the message before the program waits.
+    std::cout << respack_message(failure) << std::flush;
+    std::getchar();
+}
+
+}  // namespace agi

@@ -1,0 +1,119 @@
+#include "common/file.h"
+
+#include <system_error>
+
+namespace agi {
+namespace {
+
+std::FILE* open_file(const std::filesystem::path& path, File::Mode mode) {
+#ifdef _WIN32
+    const wchar_t* modes[] = {L"rb", L"wb", L"ab"};
+    return _wfopen(path.c_str(), modes[static_cast<int>(mode)]);
+#else
+    const char* modes[] = {"rb", "wb", "ab"};
+    return std::fopen(path.c_str(), modes[static_cast<int>(mode)]);
+#endif
+}
+
+}  // namespace
+
+Result<File, FileError> File::open(const std::filesystem::path& path, Mode mode) {
+    std::error_code error;
+    if (mode == Mode::read && !std::filesystem::is_regular_file(path, error)) {
+        return Failure{FileError::cannot_open};
+    }
+    std::FILE* file = open_file(path, mode);
+    if (file == nullptr) {
+        return Failure{FileError::cannot_open};
+    }
+    if (mode == Mode::append) {
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    }
+    return File(file);
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+        file_ = other.file_;
+        other.file_ = nullptr;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+Result<std::vector<std::uint8_t>, FileError> File::read_all(std::size_t max_size) {
+    std::vector<std::uint8_t> bytes(max_size + 1);
+    const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file_);
+    if (std::ferror(file_)) {
+        return Failure{FileError::read_failed};
+    }
+    if (count > max_size) {
+        return Failure{FileError::too_large};
+    }
+    bytes.resize(count);
+    return bytes;
+}
+
+Result<void, FileError> File::write_all(std::span<const std::uint8_t> bytes) {
+    // An empty span may have no data pointer, which fwrite must not be given.
+    if (bytes.empty()) {
+        return {};
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        // The stream stays usable for the writes after a failed one, once the caller has
+        // cut the file back.
+        std::clearerr(file_);
+        return Failure{FileError::write_failed};
+    }
+    return {};
+}
+
+Result<std::uint64_t, FileError> File::size() {
+    if (std::fseek(file_, 0, SEEK_END) != 0) {
+        return Failure{FileError::read_failed};
+    }
+    const long end = std::ftell(file_);
+    if (end < 0) {
+        return Failure{FileError::read_failed};
+    }
+    return static_cast<std::uint64_t>(end);
+}
+
+Result<void, FileError> File::close() {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (file == nullptr || std::fclose(file) != 0) {
+        return Failure{FileError::write_failed};
+    }
+    return {};
+}
+
+Result<std::vector<std::uint8_t>, FileError> read_whole_file(const std::filesystem::path& path,
+                                                             std::size_t max_size) {
+    Result<File, FileError> file = File::open(path, File::Mode::read);
+    if (!file) {
+        return Failure{file.error()};
+    }
+    return file->read_all(max_size);
+}
+
+Result<void, FileError> write_whole_file(const std::filesystem::path& path,
+                                         std::span<const std::uint8_t> bytes) {
+    Result<File, FileError> file = File::open(path, File::Mode::write);
+    if (!file) {
+        return Failure{file.error()};
+    }
+    const Result<void, FileError> written = file->write_all(bytes);
+    const Result<void, FileError> closed = file->close();
+    return written ? closed : written;
+}
+
+}  // namespace agi

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "common/result.h"
+
+namespace agi {
+
+enum class FileError {
+    cannot_open,   // missing, not a regular file, or refused by the system
+    too_large,     // holds more bytes than the reader takes
+    read_failed,   // the system reported an error while reading
+    write_failed,  // not every byte reached the file (a full disk, a size limit)
+};
+
+// An open file, always in binary mode, closed when it goes out of scope. Every file the tools
+// open goes through here, so that a path reaches the system unchanged on every platform (wide
+// characters on Windows).
+class File {
+public:
+    enum class Mode {
+        read,    // a regular file only: a named pipe would wait for a writer that never comes
+        write,   // created, or emptied when it exists
+        append,  // created when missing; every write goes to the end, unbuffered
+    };
+
+    static Result<File, FileError> open(const std::filesystem::path& path, Mode mode);
+
+    File(File&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // Reads from the current position to the end. More than `max_size` bytes are refused, not
+    // cut; the file is read one byte past the limit rather than trusting a size taken before.
+    Result<std::vector<std::uint8_t>, FileError> read_all(std::size_t max_size);
+
+    // One call: in append mode one system write, so a record reaches the file whole or fails.
+    Result<void, FileError> write_all(std::span<const std::uint8_t> bytes);
+
+    // The size of the file, from its end.
+    Result<std::uint64_t, FileError> size();
+
+    // Flushes and closes; buffered bytes reach the file only here, so a full disk may show
+    // itself only now.
+    Result<void, FileError> close();
+
+private:
+    explicit File(std::FILE* file) : file_(file) {}
+
+    std::FILE* file_ = nullptr;
+};
+
+// The whole of a regular file, refused when it holds more than `max_size` bytes.
+Result<std::vector<std::uint8_t>, FileError> read_whole_file(const std::filesystem::path& path,
+                                                             std::size_t max_size);
+
+// Creates or empties the file and writes `bytes` to it.
+Result<void, FileError> write_whole_file(const std::filesystem::path& path,
+                                         std::span<const std::uint8_t> bytes);
+
+}  // namespace agi

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+namespace agi {
+
+enum class BuildError {
+    // Refused before anything is touched: clearing that folder would delete the game's files.
+    output_is_dir_path,
+    // End the build.
+    directory_unopenable,        // a directory file in the dir folder
+    new_directory_unopenable,    // a directory file in the output folder
+    new_directory_write_failed,  // ditto
+    // Leave one entry empty; the build goes on.
+    resource_unreadable,
+    resource_too_large,  // over 65,535 bytes: it does not fit a record
+    no_vol_left,         // one-big-VOL mode has filled the last VOL file an entry can name
+    vol_unopenable,
+    vol_full,  // no directory entry could point at a record there
+    vol_write_failed,
+};
+
+// What failed, and the file it is about.
+struct BuildFailure {
+    BuildError error = BuildError::resource_unreadable;
+    std::filesystem::path path;
+};
+
+}  // namespace agi

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "common/resource_kind.h"
+#include "common/result.h"
+#include "unpack/game_reader.h"
+
+namespace agi {
+
+enum class ExtractionError {
+    cannot_create_folder,
+    cannot_write_file,  // no part of it is left behind
+};
+
+struct ExtractionFailure {
+    ExtractionError error = ExtractionError::cannot_write_file;
+    std::filesystem::path path;
+};
+
+// Writes into `folder` (created when missing) every resource read cleanly, as <kind>.<number>,
+// and the four directory files logDir, picDir, viewDir and sndDir holding each kind's whole
+// entries, so that the folder serves a build as its resource path and its dir path at once.
+// Files of these names are replaced; nothing else in the folder is touched.
+Result<void, ExtractionFailure> write_extraction(
+    const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
+    const std::filesystem::path& folder);
+
+}  // namespace agi

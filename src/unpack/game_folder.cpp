@@ -1,0 +1,162 @@
+#include "unpack/game_folder.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "common/ascii.h"
+#include "common/file.h"
+#include "common/file_finder.h"
+#include "common/resource_kind.h"
+#include "format/combined_directory.h"
+#include "format/dir_entry.h"
+#include "format/file_names.h"
+
+namespace agi {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far beyond any real VOL file (records start below 1 MiB); larger files are refused rather
+// than read into memory.
+constexpr std::size_t kMaxVolBytes = 16 << 20;
+
+constexpr std::string_view kCombinedSuffix = "dir";
+
+bool is_four_file_name(std::string_view name) {
+    return std::any_of(kResourceKinds.begin(), kResourceKinds.end(), [name](ResourceKind kind) {
+        return equals_ignoring_ascii_case(name, directory_file_name(kind));
+    });
+}
+
+std::vector<std::string> regular_file_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code type_error;
+        if (it->is_regular_file(type_error)) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    return names;
+}
+
+Failure<GameFolderFailure> failure(GameFolderError error, const fs::path& path) {
+    return Failure{GameFolderFailure{error, path}};
+}
+
+Result<void, GameFolderFailure> read_combined_directory(const fs::path& folder, GameFolder& game) {
+    const fs::path path = folder / game.layout.combined_name;
+    game.directory_paths = {path, path, path, path};
+    auto file = read_whole_file(path, kMaxDirectoryFileSize);
+    if (!file) {
+        return failure(GameFolderError::unreadable_directory_file, path);
+    }
+    auto sections = CombinedDirectory::split(*file);
+    if (!sections) {
+        return failure(GameFolderError::bad_combined_header, path);
+    }
+    for (ResourceKind kind : kResourceKinds) {
+        game.directories[kind].assign((*sections)[kind].begin(), (*sections)[kind].end());
+    }
+    return {};
+}
+
+Result<void, GameFolderFailure> read_directory_files(const fs::path& folder, FileFinder& finder,
+                                                     GameFolder& game) {
+    for (ResourceKind kind : kResourceKinds) {
+        const fs::path path = finder.find(folder, directory_file_name(kind));
+        game.directory_paths[kind] = path;
+        auto file = read_whole_file(path, kMaxDirectoryFileSize);
+        if (!file) {
+            return failure(file.error() == FileError::cannot_open
+                               ? GameFolderError::missing_directory_file
+                               : GameFolderError::unreadable_directory_file,
+                           path);
+        }
+        game.directories[kind] = std::move(*file);
+    }
+    return {};
+}
+
+std::array<bool, kMaxVolFiles> vols_in_use(const GameFolder& game) {
+    std::array<bool, kMaxVolFiles> used{};
+    for (const std::vector<std::uint8_t>& directory : game.directories) {
+        for (std::size_t at = 0; at + DirEntry::kSize <= directory.size(); at += DirEntry::kSize) {
+            auto entry =
+                DirEntry::decode(std::span(directory).subspan(at).first<DirEntry::kSize>());
+            if (entry) {
+                used[static_cast<std::size_t>(entry->vol)] = true;
+            }
+        }
+    }
+    return used;
+}
+
+}  // namespace
+
+std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_names) {
+    if (std::any_of(file_names.begin(), file_names.end(), is_four_file_name)) {
+        return LayoutGuess{};
+    }
+    std::vector<std::string> sorted = file_names;
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& name : sorted) {
+        if (name.size() > kCombinedSuffix.size() &&
+            equals_ignoring_ascii_case(
+                std::string_view(name).substr(name.size() - kCombinedSuffix.size()),
+                kCombinedSuffix)) {
+            return LayoutGuess{DirectoryLayout::combined, name,
+                               name.substr(0, name.size() - kCombinedSuffix.size())};
+        }
+    }
+    return std::nullopt;
+}
+
+GameFiles GameFolder::files() const {
+    GameFiles files;
+    for (ResourceKind kind : kResourceKinds) {
+        files.directories[kind] = directories[kind];
+    }
+    for (std::size_t n = 0; n < kMaxVolFiles; ++n) {
+        if (vols[n]) {
+            files.vols[n] = std::span<const std::uint8_t>(*vols[n]);
+        }
+    }
+    return files;
+}
+
+Result<GameFolder, GameFolderFailure> load_game_folder(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        return failure(GameFolderError::not_a_folder, folder);
+    }
+    std::optional<LayoutGuess> layout = guess_layout(regular_file_names(folder));
+    if (!layout) {
+        return failure(GameFolderError::no_directory_files, folder);
+    }
+    GameFolder game;
+    game.layout = *layout;
+    FileFinder finder;
+    const Result<void, GameFolderFailure> read = game.layout.layout == DirectoryLayout::combined
+                                                     ? read_combined_directory(folder, game)
+                                                     : read_directory_files(folder, finder, game);
+    if (!read) {
+        return Failure{read.error()};
+    }
+    const std::array<bool, kMaxVolFiles> used = vols_in_use(game);
+    for (std::size_t n = 0; n < kMaxVolFiles; ++n) {
+        game.vol_paths[n] = finder.find(folder, vol_file_name(static_cast<int>(n), game.layout.id));
+        if (!used[n]) {
+            continue;
+        }
+        auto file = read_whole_file(game.vol_paths[n], kMaxVolBytes);
+        if (file) {
+            game.vols[n] = std::move(*file);
+        } else if (file.error() != FileError::cannot_open) {
+            return failure(GameFolderError::unreadable_vol_file, game.vol_paths[n]);
+        }
+    }
+    return game;
+}
+
+}  // namespace agi

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/resource_kind.h"
+#include "common/result.h"
+#include "format/vol_limits.h"
+#include "unpack/game_files.h"
+
+namespace agi {
+
+enum class DirectoryLayout {
+    four_files,  // logdir, picdir, viewdir, snddir with vol.N
+    combined,    // <ID>dir with <ID>vol.N
+};
+
+// Which layout a folder holding these file names has, and for a combined directory its file
+// name; names are matched ignoring case. Any of the four directory file names makes it a
+// four-file game; otherwise the first name in byte order of the form <ID>dir, with an ID of at
+// least one character, is the combined directory.
+struct LayoutGuess {
+    DirectoryLayout layout = DirectoryLayout::four_files;
+    std::string combined_name;  // "KQ4DIR"
+    std::string id;             // "KQ4": VOL files are named <ID>vol.N
+};
+std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_names);
+
+enum class GameFolderError {
+    not_a_folder,
+    no_directory_files,
+    missing_directory_file,
+    unreadable_directory_file,
+    bad_combined_header,
+    unreadable_vol_file,
+};
+
+struct GameFolderFailure {
+    GameFolderError error = GameFolderError::not_a_folder;
+    std::filesystem::path path;  // the file or folder the error is about
+};
+
+// A game folder read into memory: the directory files, and the VOL files that used entries name.
+struct GameFolder {
+    LayoutGuess layout;
+    PerKind<std::filesystem::path> directory_paths;  // all the combined file when combined
+    std::array<std::filesystem::path, kMaxVolFiles> vol_paths;  // as found, or as they would be
+    PerKind<std::vector<std::uint8_t>> directories;             // each kind's entries
+    std::array<std::optional<std::vector<std::uint8_t>>, kMaxVolFiles> vols;
+
+    GameFiles files() const;
+};
+
+Result<GameFolder, GameFolderFailure> load_game_folder(const std::filesystem::path& folder);
+
+}  // namespace agi

@@ -1,0 +1,86 @@
+#include "unpack/record_reader.h"
+
+#include "agi/codec/message_toggle.h"
+#include "agi/codec/picture_packer.h"
+
+namespace agi {
+namespace {
+
+RecordRead with_fault(RecordRead read, RecordFault fault) {
+    read.fault = fault;
+    read.bytes.clear();
+    return read;
+}
+
+// Fills read.bytes from the stored bytes of a record whose header has been checked.
+RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> stored,
+                               ResourceKind kind) {
+    const VolRecordHeader& header = *read.header;
+    read.bytes.assign(header.length, 0);
+    if (header.packed_picture) {
+        PictureUnpackResult unpacked = unpack_picture(stored, read.bytes);
+        read.decoded_length = unpacked.written;
+        if (unpacked.written != header.length) {
+            return with_fault(std::move(read), RecordFault::picture_length);
+        }
+        return read;
+    }
+    if (header.stored_length == header.length) {
+        read.bytes.assign(stored.begin(), stored.end());
+        return read;
+    }
+    LzwDecodeResult decoded = lzw_decode(stored, read.bytes);
+    read.lzw_status = decoded.status;
+    read.decoded_length = decoded.written;
+    if (decoded.status != LzwDecodeStatus::ok) {
+        return with_fault(std::move(read), RecordFault::lzw_broken);
+    }
+    if (decoded.written != header.length) {
+        return with_fault(std::move(read), RecordFault::lzw_length);
+    }
+    if (kind == ResourceKind::logic) {
+        toggle_messages(read.bytes);
+    }
+    return read;
+}
+
+}  // namespace
+
+RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKind kind,
+                       const DirEntry& entry) {
+    RecordRead read;
+    const std::optional<std::span<const std::uint8_t>>& vol =
+        files.vols[static_cast<std::size_t>(entry.vol)];
+    if (!vol) {
+        return with_fault(std::move(read), RecordFault::no_vol_file);
+    }
+    read.vol_size = vol->size();
+    if (entry.offset >= vol->size()) {
+        return with_fault(std::move(read), RecordFault::offset_past_end);
+    }
+    std::span<const std::uint8_t> record = vol->subspan(entry.offset);
+    const std::size_t header_size = VolRecordHeader::size_for(version);
+    read.signature = {record[0], record.size() > 1 ? record[1] : std::uint8_t{0}};
+    // A record cut off inside its signature runs past the end; one that starts otherwise is
+    // not a record at all.
+    const bool signature_matches =
+        read.signature[0] == VolRecordHeader::kSignature0 &&
+        (record.size() < 2 || read.signature[1] == VolRecordHeader::kSignature1);
+    if (!signature_matches) {
+        return with_fault(std::move(read), RecordFault::bad_signature);
+    }
+    read.header = VolRecordHeader::decode(record, version);
+    if (!read.header) {
+        return with_fault(std::move(read), RecordFault::record_past_end);
+    }
+    if (read.header->vol != entry.vol) {
+        return with_fault(std::move(read), RecordFault::vol_mismatch);
+    }
+    if (header_size + read.header->stored_length > record.size()) {
+        return with_fault(std::move(read), RecordFault::record_past_end);
+    }
+    return decode_stored_bytes(std::move(read),
+                               record.subspan(header_size, read.header->stored_length), kind);
+}
+
+}  // namespace agi

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "agi/codec/lzw_decoder.h"
+#include "common/header_version.h"
+#include "common/resource_kind.h"
+#include "format/dir_entry.h"
+#include "format/vol_record_header.h"
+#include "unpack/game_files.h"
+
+namespace agi {
+
+// What can be wrong with the record a used directory entry points at.
+enum class RecordFault {
+    no_vol_file,      // the entry's VOL file does not exist
+    offset_past_end,  // the offset is at or past the end of the VOL file
+    bad_signature,    // the record does not start with 12 34
+    vol_mismatch,     // the header's VOL byte is not the entry's VOL number
+    record_past_end,  // the header or the stored bytes run past the end of the VOL file
+    lzw_broken,       // the LZW stream cannot be decoded
+    lzw_length,       // the LZW stream ends before giving the header's resource length
+    picture_length,   // the packed picture unpacks to another length than the header's
+};
+
+struct RecordRead {
+    std::optional<RecordFault> fault;  // nothing: `bytes` hold the resource
+    std::vector<std::uint8_t> bytes;   // the resource file's bytes
+
+    // What the fault messages tell.
+    std::size_t vol_size = 0;                          // when the VOL file exists
+    std::optional<VolRecordHeader> header;             // once the signature has been read
+    std::array<std::uint8_t, 2> signature{};           // bad_signature
+    LzwDecodeStatus lzw_status = LzwDecodeStatus::ok;  // lzw_broken
+    std::size_t decoded_length = 0;                    // lzw_length, picture_length
+};
+
+// Reads the record of one used entry and turns it into the bytes of the resource file that a
+// build takes: records stored as they are are copied, packed pictures unpacked, LZW records
+// decoded, and a decoded logic gets its message text encrypted again (the interpreter only
+// decrypts logics stored as they are, so a build stores plain text in LZW streams).
+RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKind kind,
+                       const DirEntry& entry);
+
+}  // namespace agi

@@ -1,0 +1,87 @@
+#include "unpack/version_detection.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "format/dir_entry.h"
+#include "format/vol_record_header.h"
+
+namespace agi {
+namespace {
+
+constexpr int kRecordsToChain = 10;
+
+std::optional<DirEntry> first_used_entry(std::span<const std::uint8_t> directory) {
+    for (std::size_t at = 0; at + DirEntry::kSize <= directory.size(); at += DirEntry::kSize) {
+        std::optional<DirEntry> entry =
+            DirEntry::decode(directory.subspan(at).first<DirEntry::kSize>());
+        if (entry) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+// The VOL file of logic 0, or of the first used entry when logic 0 is absent.
+std::optional<int> vol_to_walk(const GameFiles& files) {
+    std::span<const std::uint8_t> logics = files.directories[ResourceKind::logic];
+    if (logics.size() >= DirEntry::kSize) {
+        if (std::optional<DirEntry> logic0 = DirEntry::decode(logics.first<DirEntry::kSize>())) {
+            return logic0->vol;
+        }
+    }
+    for (ResourceKind kind : kResourceKinds) {
+        if (std::optional<DirEntry> entry = first_used_entry(files.directories[kind])) {
+            return entry->vol;
+        }
+    }
+    return std::nullopt;
+}
+
+// The signature as far as the bytes go, and the VOL byte if it is there.
+bool starts_like_a_record(std::span<const std::uint8_t> rest, int number) {
+    return rest[0] == VolRecordHeader::kSignature0 &&
+           (rest.size() < 2 || rest[1] == VolRecordHeader::kSignature1) &&
+           (rest.size() < 3 || (rest[2] & ~VolRecordHeader::kPictureFlag) == number);
+}
+
+bool chains_as_version_3(std::span<const std::uint8_t> vol, int number) {
+    const std::size_t header_size = VolRecordHeader::size_for(HeaderVersion::v3);
+    std::size_t offset = 0;
+    int chained = 0;
+    while (chained < kRecordsToChain && offset < vol.size()) {
+        std::span<const std::uint8_t> rest = vol.subspan(offset);
+        std::optional<VolRecordHeader> header = VolRecordHeader::decode(rest, HeaderVersion::v3);
+        const bool cut_off = rest.size() < header_size ||
+                             (header && header_size + header->stored_length > rest.size());
+        // A record cut off by the end of the file is damage, not evidence: it ends the walk,
+        // and the records before it decide. A first record cut off decides nothing.
+        if (cut_off && chained > 0 && starts_like_a_record(rest, number)) {
+            break;
+        }
+        if (!header || header->vol != number || cut_off) {
+            return false;
+        }
+        offset += header_size + header->stored_length;
+        ++chained;
+    }
+    return chained > 0;
+}
+
+}  // namespace
+
+HeaderVersionGuess detect_header_version(const GameFiles& files) {
+    HeaderVersionGuess guess;
+    std::optional<int> vol = vol_to_walk(files);
+    if (!vol || !files.vols[static_cast<std::size_t>(*vol)]) {
+        return guess;
+    }
+    guess.vol_walked = vol;
+    if (chains_as_version_3(*files.vols[static_cast<std::size_t>(*vol)], *vol)) {
+        guess.version = HeaderVersion::v3;
+    }
+    return guess;
+}
+
+}  // namespace agi

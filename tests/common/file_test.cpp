@@ -1,0 +1,68 @@
+#include "common/file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace agi {
+namespace {
+
+TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesMore) {
+    test::TempDir dir;
+    test::write_bytes(dir / "fits", test::Bytes(10, 0xAB));
+    test::write_bytes(dir / "too-big", test::Bytes(11, 0xAB));
+    test::write_bytes(dir / "empty", {});
+
+    auto fits = read_whole_file(dir / "fits", 10);
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(*fits, test::Bytes(10, 0xAB));
+
+    auto too_big = read_whole_file(dir / "too-big", 10);
+    ASSERT_FALSE(too_big);
+    EXPECT_EQ(too_big.error(), FileError::too_large);
+
+    auto empty = read_whole_file(dir / "empty", 10);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST(ReadWholeFile, FolderAndMissingFileCannotBeOpened) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* name : {"folder", "missing"}) {
+        auto read = read_whole_file(dir / name, 10);
+        ASSERT_FALSE(read) << name;
+        EXPECT_EQ(read.error(), FileError::cannot_open) << name;
+    }
+}
+
+TEST(File, AppendsAtTheEndAndTellsTheSize) {
+    test::TempDir dir;
+    test::write_bytes(dir / "vol", test::Bytes{1, 2, 3});
+    auto file = File::open(dir / "vol", File::Mode::append);
+    ASSERT_TRUE(file);
+    auto size = file->size();
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, 3u);
+    const test::Bytes more{4, 5};
+    ASSERT_TRUE(file->write_all(more));
+    ASSERT_TRUE(file->write_all({}));
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(test::read_bytes(dir / "vol"), (test::Bytes{1, 2, 3, 4, 5}));
+}
+
+TEST(WriteWholeFile, ReplacesTheFileAndFailsWhereNoFileCanBe) {
+    test::TempDir dir;
+    test::write_bytes(dir / "file", test::Bytes(100, 7));
+    const test::Bytes bytes{9, 8};
+    ASSERT_TRUE(write_whole_file(dir / "file", bytes));
+    EXPECT_EQ(test::read_bytes(dir / "file"), bytes);
+
+    std::filesystem::create_directory(dir / "folder");
+    auto written = write_whole_file(dir / "folder", bytes);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), FileError::cannot_open);
+}
+
+}  // namespace
+}  // namespace agi

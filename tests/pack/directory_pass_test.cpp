@@ -1,0 +1,197 @@
+#include "pack/directory_pass.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <sstream>
+
+#include "pack/build.h"
+#include "support/test_support.h"
+
+namespace agi {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Prints to a string and notes each failed record with what had been printed before it.
+class RecordingConsole : public BuildConsole {
+public:
+    std::ostream& out() override { return printed; }
+    void record_failed(const BuildFailure& failure) override {
+        failures.push_back(failure);
+        printed_at_failure.push_back(printed.str());
+    }
+
+    std::ostringstream printed;
+    std::vector<BuildFailure> failures;
+    std::vector<std::string> printed_at_failure;
+};
+
+// Folders of a build in a temporary directory.
+struct BuildFixture {
+    test::TempDir root;
+    BuildSettings settings;
+    FileFinder finder;
+    RecordingConsole console;
+
+    BuildFixture() {
+        settings.resource_path = root / "res";
+        settings.dir_path = root / "dir";
+        settings.output_path = root / "out";
+        fs::create_directory(settings.resource_path);
+        fs::create_directory(settings.dir_path);
+        fs::create_directory(settings.output_path);
+    }
+
+    void directories(const test::Bytes& log) const {
+        test::write_bytes(settings.dir_path / "logDir", log);
+        for (const char* name : {"picDir", "viewDir", "sndDir"}) {
+            test::write_bytes(settings.dir_path / name, {});
+        }
+    }
+};
+
+TEST(DirectoryPass, OneNewEntryPerWholeInputEntryAndFailedRecordsLeftEmpty) {
+    BuildFixture f;
+    f.settings.version = HeaderVersion::v3;
+    // logic.0 to VOL 0, logic.1 empty, logic.2 missing, logic.3 to VOL 1; one byte left over.
+    const test::Bytes directory{0x00, 0x00, 0x00, 0xFF, 0x12, 0x34, 0x20,
+                                0x00, 0x00, 0x1F, 0xFF, 0xFF, 0x00};
+    test::write_bytes(f.settings.resource_path / "logic.0", test::Bytes{0xAA, 0xBB});
+    test::write_text(f.settings.resource_path / "logic.1.options", "compression=0\n");
+    test::write_text(f.settings.resource_path / "logic.2.options", "compression=0\n");
+    test::write_bytes(f.settings.resource_path / "logic.3", test::Bytes{0xCC});
+
+    ResourcePacker packer(f.settings, "");
+    PassOutcome pass =
+        pack_directory(ResourceKind::logic, directory, f.settings, f.finder, packer, f.console);
+    EXPECT_TRUE(pass.record_failed);
+    EXPECT_EQ(pass.entries, (test::Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x10,
+                                         0x00, 0x00}));
+    // The options of an empty entry are not read; those of a missing resource are.
+    const std::string before_failure = "logic.0\nlogic.1\nlogic.2\nCompression disabled\n";
+    EXPECT_EQ(f.console.printed.str(), before_failure + "logic.3\n");
+    ASSERT_EQ(f.console.failures.size(), 1u);
+    EXPECT_EQ(f.console.failures[0].error, BuildError::resource_unreadable);
+    EXPECT_EQ(f.console.failures[0].path, f.settings.resource_path / "logic.2");
+    EXPECT_EQ(f.console.printed_at_failure, std::vector<std::string>{before_failure});
+    EXPECT_EQ(test::read_bytes(f.settings.output_path / "vol.0"),
+              (test::Bytes{0x12, 0x34, 0x00, 0x02, 0x00, 0x02, 0x00, 0xAA, 0xBB}));
+    EXPECT_EQ(test::read_bytes(f.settings.output_path / "vol.1"),
+              (test::Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0x01, 0x00, 0xCC}));
+}
+
+TEST(Build, MissingInputDirectoryFileEndsTheBuildAfterTheEarlierPasses) {
+    BuildFixture f;
+    f.directories({0xFF, 0xFF, 0xFF});
+    fs::remove(f.settings.dir_path / "sndDir");
+    auto build = run_build(f.settings, f.console);
+    ASSERT_FALSE(build);
+    EXPECT_EQ(build.error().error, BuildError::directory_unopenable);
+    EXPECT_EQ(build.error().path, f.settings.dir_path / "sndDir");
+    EXPECT_TRUE(f.console.printed.str().ends_with("\nProcessing sounds\n\n"));
+    EXPECT_EQ(test::read_bytes(f.settings.output_path / "logDir"), (test::Bytes{0xFF, 0xFF, 0xFF}));
+    EXPECT_FALSE(fs::exists(f.settings.output_path / "sndDir"));
+    EXPECT_TRUE(f.console.failures.empty());
+}
+
+TEST(Build, OutputFolderThatCannotTakeTheDirectoryFileEndsTheBuildBeforeAnyRecord) {
+    BuildFixture f;
+    f.directories({0x00, 0x00, 0x00});
+    test::write_bytes(f.settings.resource_path / "logic.0", test::Bytes{1});
+    fs::remove(f.settings.output_path);
+    auto build = run_build(f.settings, f.console);
+    ASSERT_FALSE(build);
+    EXPECT_EQ(build.error().error, BuildError::new_directory_unopenable);
+    EXPECT_EQ(build.error().path, f.settings.output_path / "logDir");
+    EXPECT_EQ(f.console.printed.str(), "\nProcessing logics\n\n");
+}
+
+// Writing past a file-size limit fails (the signal it raises is ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*saved_handler_)(int) = SIG_DFL;
+};
+
+TEST(Build, FailedDirectoryFileWriteEndsTheBuild) {
+    BuildFixture f;
+    f.directories(test::Bytes(3 * 40, 0xFF));
+    Result<BuildOutcome, BuildFailure> build = BuildOutcome{};
+    {
+        FileSizeLimit limit(100);
+        build = run_build(f.settings, f.console);
+    }
+    ASSERT_FALSE(build);
+    EXPECT_EQ(build.error().error, BuildError::new_directory_write_failed);
+    EXPECT_EQ(build.error().path, f.settings.output_path / "logDir");
+    EXPECT_TRUE(f.console.printed.str().ends_with("logic.39\n"));
+}
+
+TEST(VolWriter, RecordsFollowOneAnotherAndAFailedOneIsCutOff) {
+    test::TempDir out;
+    VolWriter vols(out.path(), "");
+    const test::Bytes first(30, 1);
+    const test::Bytes second(200, 2);
+    const test::Bytes third(40, 3);
+    auto place = vols.append(2, first);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->vol, 2);
+    EXPECT_EQ(place->offset, 0u);
+    EXPECT_EQ(vols.size(2), 30u);
+    EXPECT_EQ(vols.size(3), 0u);
+    {
+        FileSizeLimit limit(100);
+        auto failed = vols.append(2, second);
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error(), VolError::write_failed);
+        EXPECT_EQ(fs::file_size(out / "vol.2"), 30u);
+        // The next record takes the failed one's place.
+        place = vols.append(2, third);
+    }
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->offset, 30u);
+    EXPECT_EQ(test::read_bytes(out / "vol.2").size(), 70u);
+}
+
+TEST(VolWriter, AFolderInPlaceOfTheVolFileCannotBeOpenedEveryTime) {
+    test::TempDir out;
+    fs::create_directory(out / "KQVOL.0");
+    VolWriter vols(out.path(), "KQ");
+    EXPECT_EQ(vols.path(0), out / "KQVOL.0");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto place = vols.append(0, test::Bytes{1});
+        ASSERT_FALSE(place);
+        EXPECT_EQ(place.error(), VolError::cannot_open);
+    }
+}
+
+TEST(VolWriter, NoRecordWhereNoEntryCouldPointAtIt) {
+    test::TempDir out;
+    // VOL 15 from 15 x 65,536 on would give an entry the empty mark FF.
+    test::write_bytes(out / "vol.15", {});
+    fs::resize_file(out / "vol.15", 15 * 65536);
+    VolWriter vols(out.path(), "");
+    auto place = vols.append(15, test::Bytes{1});
+    ASSERT_FALSE(place);
+    EXPECT_EQ(place.error(), VolError::full);
+    EXPECT_EQ(fs::file_size(out / "vol.15"), 15u * 65536);
+}
+
+}  // namespace
+}  // namespace agi

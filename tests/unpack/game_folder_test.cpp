@@ -1,0 +1,170 @@
+#include "unpack/game_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "support/test_support.h"
+
+namespace agi {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::TempDir;
+using test::write_bytes;
+
+struct LayoutCase {
+    std::string name;
+    std::vector<std::string> files;
+    std::optional<DirectoryLayout> layout;
+    std::string combined_name;
+    std::string id;
+};
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const LayoutCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class Layout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, IsFoundByItsFileNames) {
+    const LayoutCase& layout_case = GetParam();
+    std::optional<LayoutGuess> guess = guess_layout(layout_case.files);
+    ASSERT_EQ(guess.has_value(), layout_case.layout.has_value());
+    if (!guess) {
+        return;
+    }
+    EXPECT_EQ(guess->layout, *layout_case.layout);
+    EXPECT_EQ(guess->combined_name, layout_case.combined_name);
+    EXPECT_EQ(guess->id, layout_case.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Layout,
+    testing::Values(
+        LayoutCase{"FourFiles",
+                   {"logdir", "picdir", "viewdir", "snddir", "vol.0"},
+                   DirectoryLayout::four_files,
+                   "",
+                   ""},
+        LayoutCase{"FourFilesInUpperCase",
+                   {"LOGDIR", "PICDIR", "VIEWDIR", "SNDDIR", "VOL.0"},
+                   DirectoryLayout::four_files,
+                   "",
+                   ""},
+        // One of the four names is enough: the missing ones are reported when read.
+        LayoutCase{"OneOfTheFour", {"SndDir", "words.tok"}, DirectoryLayout::four_files, "", ""},
+        LayoutCase{"Combined",
+                   {"KQ4DIR", "KQ4VOL.0", "WORDS.TOK"},
+                   DirectoryLayout::combined,
+                   "KQ4DIR",
+                   "KQ4"},
+        LayoutCase{
+            "CombinedInLowerCase", {"gr.vol", "grdir"}, DirectoryLayout::combined, "grdir", "gr"},
+        LayoutCase{"FirstCombinedInByteOrder",
+                   {"mhdir", "MHDIR"},
+                   DirectoryLayout::combined,
+                   "MHDIR",
+                   "MH"},
+        LayoutCase{"DirAloneIsNoDirectory", {"dir", "vol.0"}, std::nullopt, "", ""},
+        LayoutCase{"Nothing", {"object", "words.tok"}, std::nullopt, "", ""}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+void write_four_directories(const TempDir& dir) {
+    write_bytes(dir / "LOGDIR", Bytes{0x00, 0x00, 0x00, 0x20, 0x00, 0x00});
+    write_bytes(dir / "picdir", Bytes{0xFF, 0xFF, 0xFF});
+    write_bytes(dir / "ViewDir", Bytes{});
+    write_bytes(dir / "sndDir", Bytes{0x30, 0x00});
+}
+
+TEST(GameFolder, FourFilesAreFoundIgnoringCaseWithTheVolFilesTheEntriesName) {
+    TempDir dir;
+    write_four_directories(dir);
+    write_bytes(dir / "VOL.0", Bytes{0x12, 0x34});
+    write_bytes(dir / "vol.1", Bytes{0x99});  // no entry names VOL 1: not read
+    auto result = load_game_folder(dir.path());
+    ASSERT_TRUE(result) << result.error().path;
+    const GameFolder& game = *result;
+    EXPECT_EQ(game.layout.layout, DirectoryLayout::four_files);
+    EXPECT_EQ(game.directory_paths.values[0], dir / "LOGDIR");
+    EXPECT_EQ(game.directory_paths.values[2], dir / "ViewDir");
+    EXPECT_EQ(game.directories.values[0], (Bytes{0x00, 0x00, 0x00, 0x20, 0x00, 0x00}));
+    // A trailing part entry stays in the bytes; readers take whole entries only.
+    EXPECT_EQ(game.directories.values[3], (Bytes{0x30, 0x00}));
+    EXPECT_EQ(game.vol_paths[0], dir / "VOL.0");
+    EXPECT_EQ(game.vols[0], (Bytes{0x12, 0x34}));
+    EXPECT_FALSE(game.vols[1]);
+    // VOL 2 is named by an entry but missing: its records are faults, not a folder error.
+    EXPECT_FALSE(game.vols[2]);
+    EXPECT_EQ(game.vol_paths[2], dir / "vol.2");
+}
+
+TEST(GameFolder, CombinedDirectoryIsSplitAndItsVolFilesFoundByItsId) {
+    TempDir dir;
+    write_bytes(dir / "GRDIR", Bytes{0x08, 0x00, 0x0B, 0x00, 0x0B, 0x00, 0x0B, 0x00,  //
+                                     0x10, 0x00, 0x05, 0x00, 0x00, 0x00});
+    write_bytes(dir / "grvol.1", Bytes{0x01});
+    write_bytes(dir / "GRVOL.0", Bytes{0x00});
+    auto result = load_game_folder(dir.path());
+    ASSERT_TRUE(result) << result.error().path;
+    const GameFolder& game = *result;
+    EXPECT_EQ(game.layout.layout, DirectoryLayout::combined);
+    EXPECT_EQ(game.directory_paths.values[3], dir / "GRDIR");
+    EXPECT_EQ(game.directories.values[0], (Bytes{0x10, 0x00, 0x05}));
+    EXPECT_TRUE(game.directories.values[1].empty());
+    EXPECT_EQ(game.directories.values[3], (Bytes{0x00, 0x00, 0x00}));
+    EXPECT_EQ(game.vol_paths[0], dir / "GRVOL.0");
+    EXPECT_EQ(game.vol_paths[1], dir / "grvol.1");
+    EXPECT_EQ(game.vols[1], (Bytes{0x01}));
+    EXPECT_EQ(game.vols[0], (Bytes{0x00}));
+}
+
+TEST(GameFolder, UnreadableFoldersSayWhichFile) {
+    TempDir dir;
+    auto missing = load_game_folder(dir / "nowhere");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().error, GameFolderError::not_a_folder);
+    EXPECT_EQ(missing.error().path, dir / "nowhere");
+
+    auto empty = load_game_folder(dir.path());
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().error, GameFolderError::no_directory_files);
+    EXPECT_EQ(empty.error().path, dir.path());
+
+    write_bytes(dir / "logdir", Bytes{});
+    write_bytes(dir / "picdir", Bytes{});
+    fs::create_directory(dir / "viewdir");  // a folder is no directory file
+    auto no_view = load_game_folder(dir.path());
+    ASSERT_FALSE(no_view);
+    EXPECT_EQ(no_view.error().error, GameFolderError::missing_directory_file);
+    EXPECT_EQ(no_view.error().path, dir / "viewdir");
+
+    TempDir combined;
+    write_bytes(combined / "XDIR", Bytes{0x09, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x00});
+    auto bad_header = load_game_folder(combined.path());
+    ASSERT_FALSE(bad_header);
+    EXPECT_EQ(bad_header.error().error, GameFolderError::bad_combined_header);
+    EXPECT_EQ(bad_header.error().path, combined / "XDIR");
+}
+
+TEST(GameFolder, FilesViewsTheBytesRead) {
+    TempDir dir;
+    write_four_directories(dir);
+    write_bytes(dir / "vol.0", Bytes{0x12});
+    auto result = load_game_folder(dir.path());
+    ASSERT_TRUE(result);
+    GameFiles files = result->files();
+    EXPECT_EQ(files.directories[ResourceKind::logic].size(), 6u);
+    ASSERT_TRUE(files.vols[0]);
+    EXPECT_EQ(files.vols[0]->size(), 1u);
+    EXPECT_FALSE(files.vols[2]);
+}
+
+}  // namespace
+}  // namespace agi

@@ -1,0 +1,88 @@
+#include "unpack/game_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+
+namespace agi {
+namespace {
+
+using test::GameBytes;
+using test::GameFixture;
+using test::joined;
+using test::v2_record;
+using test::v3_record;
+using test::v3_stored;
+
+// Version 3 records: logic 0 and 2, picture 1 (packed), sound 0 (faulty: VOL 1 is missing).
+GameFixture version_3_game() {
+    GameFixture game;
+    game.vols[0] = joined({v3_stored(0, {0x01, 0x02, 0x03}),            // 0
+                           v3_record(0, 1, test::kLzwOfA),              // 10
+                           v3_record(0x80, 5, test::kPackedPicture)});  // 21
+    game.directories[0] = {0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x07};
+    game.directories[1] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x15};
+    game.directories[3] = {0x10, 0x00, 0x00};
+    return game;
+}
+
+TEST(GameReader, ReadsEveryUsedEntryInKindOrderWithTotals) {
+    GameReading reading = read_game(version_3_game().files(), std::nullopt);
+    EXPECT_EQ(reading.header_version, HeaderVersion::v3);
+    EXPECT_FALSE(reading.version_forced);
+    EXPECT_EQ(reading.guess.vol_walked, 0);
+
+    ASSERT_EQ(reading.resources.size(), 4u);
+    EXPECT_EQ(reading.resources[0].kind, ResourceKind::logic);
+    EXPECT_EQ(reading.resources[0].number, 0);
+    EXPECT_EQ(reading.resources[1].number, 2);
+    EXPECT_EQ(reading.resources[1].record.bytes, GameBytes{'A'});
+    EXPECT_EQ(reading.resources[2].kind, ResourceKind::picture);
+    EXPECT_EQ(reading.resources[2].number, 1);
+    EXPECT_EQ(reading.resources[2].record.bytes, test::kPicture);
+    EXPECT_EQ(reading.resources[3].kind, ResourceKind::sound);
+    EXPECT_EQ(reading.resources[3].record.fault, RecordFault::no_vol_file);
+
+    const KindTotals& logic = reading.totals.values[0];
+    EXPECT_EQ(logic.entries, 3u);  // the trailing byte is no entry
+    EXPECT_EQ(logic.used, 2u);
+    EXPECT_EQ(logic.bytes, 3u + 1u);
+    EXPECT_EQ(logic.stored, 3u + 4u);
+    EXPECT_EQ(logic.faults, 0u);
+    const KindTotals& picture = reading.totals.values[1];
+    EXPECT_EQ(picture.entries, 2u);
+    EXPECT_EQ(picture.bytes, 5u);
+    EXPECT_EQ(picture.stored, 4u);
+    EXPECT_EQ(reading.totals.values[2].entries, 0u);
+    const KindTotals& sound = reading.totals.values[3];
+    EXPECT_EQ(sound.used, 1u);
+    EXPECT_EQ(sound.bytes, 0u);
+    EXPECT_EQ(sound.faults, 1u);
+    EXPECT_EQ(reading.fault_count(), 1u);
+}
+
+TEST(GameReader, ForcedVersionIsTakenOverTheRecords) {
+    // As version 2 the first record's length is 3 and its bytes follow a 5-byte header, so the
+    // stored-length field comes out as the resource's first two bytes.
+    GameReading reading = read_game(version_3_game().files(), HeaderVersion::v2);
+    EXPECT_EQ(reading.header_version, HeaderVersion::v2);
+    EXPECT_TRUE(reading.version_forced);
+    EXPECT_FALSE(reading.guess.vol_walked);
+    EXPECT_EQ(reading.resources[0].record.bytes, (GameBytes{0x03, 0x00, 0x01}));
+}
+
+TEST(GameReader, VersionTwoGameIsFoundAndCopied) {
+    GameFixture game;
+    game.vols[0] = joined({v2_record(0, {0x01}), v2_record(0, {0x02, 0x03})});
+    game.directories[2] = {0x00, 0x00, 0x06, 0x00, 0x00, 0x00};
+    GameReading reading = read_game(game.files(), std::nullopt);
+    EXPECT_EQ(reading.header_version, HeaderVersion::v2);
+    ASSERT_EQ(reading.resources.size(), 2u);
+    EXPECT_EQ(reading.resources[0].record.bytes, (GameBytes{0x02, 0x03}));
+    EXPECT_EQ(reading.resources[1].record.bytes, (GameBytes{0x01}));
+    EXPECT_EQ(reading.totals.values[2].bytes, 3u);
+    EXPECT_EQ(reading.totals.values[2].stored, 3u);
+}
+
+}  // namespace
+}  // namespace agi
