@@ -1,7 +1,10 @@
 #include "cli/respack_command_line.h"
 
+#include <cctype>
+#include <string>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "common/version.h"
 
 namespace agi {
@@ -12,6 +15,29 @@ void print_usage(std::ostream& out) {
            "Options : -v3   Write version 3 resource headers\n"
            "          -c\tCompress resources (v3 only)\n"
            "          -b    Build one big vol file\n";
+}
+
+// The ID of -g<ID> names files on 8.3 file systems, where the interpreter runs.
+constexpr std::size_t kMaxGameIdLength = 5;
+
+bool is_game_id_switch(std::string_view argument) {
+    return argument.starts_with("-g") || argument.starts_with("-G");
+}
+
+// The ID of a -g<ID> switch in upper case, or nothing when it is not 1 to 5 letters or digits.
+std::optional<std::string> game_id(std::string_view argument) {
+    const std::string_view id = argument.substr(2);
+    if (id.empty() || id.size() > kMaxGameIdLength) {
+        return std::nullopt;
+    }
+    std::string upper;
+    for (const char c : id) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) {
+            return std::nullopt;
+        }
+        upper += ascii_upper(c);
+    }
+    return upper;
 }
 
 // Sets the switch's field; false when the argument is no switch.
@@ -44,6 +70,17 @@ std::optional<BuildSettings> parse_respack_command_line(int argc, const char* co
     int next = 1;
     // Every argument that begins with "-" up to the first path is a switch, even a path's.
     for (; next < argc && argv[next][0] == '-'; ++next) {
+        if (is_game_id_switch(argv[next])) {
+            std::optional<std::string> id = game_id(argv[next]);
+            if (!id) {
+                out << "Invalid game ID: " << argv[next]
+                    << " (use -g and 1 to 5 letters or digits)\n\n";
+                print_usage(out);
+                return std::nullopt;
+            }
+            settings.game_id = *id;
+            continue;
+        }
         if (!apply_switch(argv[next], settings)) {
             out << "Invalid option: " << argv[next] << "\n\n";
             print_usage(out);
@@ -53,6 +90,11 @@ std::optional<BuildSettings> parse_respack_command_line(int argc, const char* co
     // Tested after the whole scan, so the order of -c and -v3 does not matter.
     if (settings.compress && settings.version == HeaderVersion::v2) {
         out << "Can't use compression with version 2! Use with -v3 option.\n\n";
+        print_usage(out);
+        return std::nullopt;
+    }
+    if (!settings.game_id.empty() && settings.version == HeaderVersion::v2) {
+        out << "Can't use a combined directory with version 2! Use with -v3 option.\n\n";
         print_usage(out);
         return std::nullopt;
     }

@@ -44,7 +44,11 @@ int main(int argc, char** argv) {
             {agi::BuildError::output_is_dir_path, settings->output_path});
         return finish(kExitFatal);
     }
-    agi::clear_output_folder(settings->output_path);
+    auto cleared = agi::clear_output_folder(settings->output_path, settings->game_id);
+    if (!cleared) {
+        std::cout << agi::respack_message(cleared.error());
+        return finish(kExitFatal);
+    }
 
     agi::StandardConsole console;
     auto build = agi::run_build(*settings, console);

@@ -7,12 +7,16 @@ std::string respack_message(const BuildFailure& failure) {
     switch (failure.error) {
         case BuildError::output_is_dir_path:
             return "Error output path " + path + " is the dir path\n";
+        case BuildError::earlier_result_not_removed:
+            return "Error removing " + path + " of an earlier build\n";
         case BuildError::directory_unopenable:
             return "Error opening directory file " + path;
         case BuildError::new_directory_unopenable:
             return "Error opening new directory file " + path;
         case BuildError::new_directory_write_failed:
             return "Error writing new directory file " + path;
+        case BuildError::new_directory_too_large:
+            return "Error new directory file " + path + " is larger than 65535 bytes";
         case BuildError::resource_unreadable:
             return "Error opening resource file " + path + "\n";
         case BuildError::resource_too_large:

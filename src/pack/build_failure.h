@@ -7,10 +7,12 @@ namespace agi {
 enum class BuildError {
     // Refused before anything is touched: clearing that folder would delete the game's files.
     output_is_dir_path,
+    earlier_result_not_removed,  // a file of an earlier build in the output folder
     // End the build.
     directory_unopenable,        // a directory file in the dir folder
     new_directory_unopenable,    // a directory file in the output folder
     new_directory_write_failed,  // ditto
+    new_directory_too_large,     // a combined directory past the reach of its 16-bit offsets
     // Leave one entry empty; the build goes on.
     resource_unreadable,
     resource_too_large,  // over 65,535 bytes: it does not fit a record

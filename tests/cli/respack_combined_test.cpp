@@ -1,0 +1,194 @@
+// Builds of the combined layout (-g<ID>): <ID>DIR and <ID>VOL.N, as version 3 games ship.
+
+#include <gtest/gtest.h>
+
+#include "cli/respack_runner.h"
+
+namespace agi::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The combined directory of four directory files: offsets of the sections, then the sections.
+Bytes combined_directory(const Bytes& log, const Bytes& pic, const Bytes& view, const Bytes& snd) {
+    Bytes file;
+    std::size_t offset = 8;
+    for (const Bytes* section : {&log, &pic, &view, &snd}) {
+        file.push_back(static_cast<std::uint8_t>(offset & 0xFF));
+        file.push_back(static_cast<std::uint8_t>(offset >> 8));
+        offset += section->size();
+    }
+    return concat({file, log, pic, view, snd});
+}
+
+// Each VOL file <ID>VOL.N of `combined` holds the bytes of vol.N of `four_files`, and <ID>DIR
+// the four directory files; nothing else is there.
+void expect_same_records(const fs::path& four_files, const fs::path& combined,
+                         const std::string& id) {
+    std::map<std::string, Bytes> expected;
+    std::map<std::string, Bytes> four = snapshot_folder(four_files);
+    for (const auto& [name, bytes] : four) {
+        if (name.starts_with("vol.")) {
+            expected[id + "VOL." + name.substr(4)] = bytes;
+        }
+    }
+    expected[id + "DIR"] =
+        combined_directory(four["logDir"], four["picDir"], four["viewDir"], four["sndDir"]);
+    EXPECT_EQ(snapshot_folder(combined), expected);
+}
+
+struct Input {
+    std::string name;
+    fs::path res;
+    fs::path dir;
+};
+
+std::vector<Input> inputs() {
+    std::vector<Input> all{
+        {"sample", fs::path(AGI_SAMPLE_DIR) / "res", fs::path(AGI_SAMPLE_DIR) / "dir"}};
+    if (std::optional<fs::path> games = games_dir()) {
+        for (const std::string& name : game_names()) {
+            all.push_back({name, *games / name / "res", *games / name / "game"});
+        }
+    }
+    return all;
+}
+
+TEST(RespackCombined, HoldsTheRecordsOfTheFourFileBuildInEveryMode) {
+    if (!games_dir()) {
+        std::cout << "The real games are absent: only the sample is built.\n";
+    }
+    for (const Input& input : inputs()) {
+        for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
+                 {"-v3"}, {"-v3", "-c"}, {"-v3", "-b"}, {"-v3", "-c", "-b"}}) {
+            SCOPED_TRACE(input.name + " " + testing::PrintToString(switches));
+            TempDir four;
+            TempDir combined;
+            std::vector<std::string> args = switches;
+            args.insert(args.end(), {input.res.string(), input.dir.string()});
+            std::vector<std::string> four_args = args;
+            four_args.push_back(four.path().string());
+            std::vector<std::string> combined_args = args;
+            combined_args.insert(combined_args.begin(), "-gKQ4");
+            combined_args.push_back(combined.path().string());
+            const ProgramResult four_result = run_program(kRespack, four_args);
+            const ProgramResult combined_result = run_program(kRespack, combined_args);
+            EXPECT_EQ(combined_result.exit_status, 0);
+            EXPECT_EQ(combined_result.output, four_result.output);
+            expect_same_records(four.path(), combined.path(), "KQ4");
+        }
+    }
+}
+
+TEST(RespackCombined, IdIsWrittenInUpperCaseWhateverTheSwitchCase) {
+    GameFolder game;
+    game.directories({0x00, 0x00, 0x00}, {}, {0xFF, 0xFF, 0xFF});
+    game.resource("logic.0", {0x41});
+    ProgramResult result = game.build({"-V3", "-Gsq2"});
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(snapshot_folder(game.out()),
+              (std::map<std::string, Bytes>{
+                  {"SQ2DIR",
+                   {0x08, 0x00, 0x0B, 0x00, 0x0B, 0x00, 0x0E, 0x00,  //
+                    0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}},
+                  {"SQ2VOL.0", {0x12, 0x34, 0x00, 0x01, 0x00, 0x01, 0x00, 0x41}}}));
+}
+
+struct RefusedCase {
+    std::vector<std::string> switches;
+    std::string reason;
+};
+
+TEST(RespackCombined, BadIdOrVersion2IsAUsageErrorThatTouchesNothing) {
+    for (const RefusedCase& refused : std::vector<RefusedCase>{
+             {{"-v3", "-g"}, "Invalid game ID: -g (use -g and 1 to 5 letters or digits)\n\n"},
+             {{"-v3", "-gAB/C"},
+              "Invalid game ID: -gAB/C (use -g and 1 to 5 letters or digits)\n\n"},
+             {{"-v3", "-gTOOLONG"},
+              "Invalid game ID: -gTOOLONG (use -g and 1 to 5 letters or digits)\n\n"},
+             {{"-gKQ4"}, "Can't use a combined directory with version 2! Use with -v3 option.\n\n"},
+             {{"-gKQ4", "-b"},
+              "Can't use a combined directory with version 2! Use with -v3 option.\n\n"}}) {
+        SCOPED_TRACE(testing::PrintToString(refused.switches));
+        GameFolder game;
+        game.directories({0x00, 0x00, 0x00});
+        game.resource("logic.0", {0x41});
+        write_bytes(game.out() / "vol.0", Bytes{1});
+        write_bytes(game.out() / "KQ4DIR", Bytes{2});
+        ProgramResult result = game.build(refused.switches);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output, kBanner + refused.reason + kUsage);
+        EXPECT_EQ(snapshot_folder(game.out()),
+                  (std::map<std::string, Bytes>{{"vol.0", {1}}, {"KQ4DIR", {2}}}));
+    }
+}
+
+TEST(RespackCombined, ClearingRemovesBothLayoutsOfEarlierBuildsAndNothingElse) {
+    GameFolder game;
+    game.directories({0x00, 0x00, 0x00});
+    game.resource("logic.0", {0x41});
+    for (const char* earlier :
+         {"vol.0", "VOL.3", "logDir", "SNDDIR", "kq4dir", "Kq4Vol.1", "KQ4VOL.bak", "KQ4VOL."}) {
+        write_bytes(game.out() / earlier, Bytes{9});
+    }
+    for (const char* kept : {"KQ4VOLUME", "SQ2DIR", "SQ2VOL.0", "kq4", "notes.txt"}) {
+        write_bytes(game.out() / kept, Bytes{7});
+    }
+    fs::create_directory(game.out() / "KQ4VOL.old");
+    ProgramResult result = game.build({"-v3", "-gKQ4"});
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    std::map<std::string, Bytes> files = snapshot_folder(game.out());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"KQ4DIR", "KQ4VOL.0", "KQ4VOLUME", "SQ2DIR",
+                                               "SQ2VOL.0", "kq4", "notes.txt"}));
+    EXPECT_TRUE(fs::is_directory(game.out() / "KQ4VOL.old"));
+}
+
+TEST(RespackCombined, MessagesNameTheCombinedFiles) {
+    GameFolder game;
+    game.directories({0x00, 0x00, 0x00, 0x10, 0x00, 0x00});
+    game.resource("logic.0", {0x41});
+    game.resource("logic.1", {0x42});
+    fs::create_directory(game.out() / "KQ4VOL.1");
+    RunOptions closed_input;
+    closed_input.close_input = true;
+    ProgramResult result = game.build({"-v3", "-gKQ4"}, closed_input);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output, kBanner + "\nProcessing logics\n\nlogic.0\nlogic.1\n" +
+                                 "Error opening VOL file " + (game.out() / "KQ4VOL.1").string() +
+                                 "\n" + pass_lines("picture", 0) + pass_lines("view", 0) +
+                                 pass_lines("sound", 0) + "Done!\n\n");
+    EXPECT_EQ(game.output_file("KQ4DIR"),
+              combined_directory({0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}, {}, {}, {}));
+}
+
+TEST(RespackCombined, FatalErrorsLeaveNoCombinedDirectoryBehind) {
+    {
+        GameFolder game;
+        game.directories({0x00, 0x00, 0x00});
+        game.resource("logic.0", {0x41});
+        fs::remove(game.dir() / "sndDir");
+        ProgramResult result = game.build({"-v3", "-gKQ4"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_TRUE(result.output.ends_with("\nProcessing sounds\n\nError opening directory file " +
+                                            (game.dir() / "sndDir").string()));
+        EXPECT_FALSE(fs::exists(game.out() / "KQ4DIR"));
+    }
+    {
+        GameFolder game;
+        game.directories({0x00, 0x00, 0x00});
+        game.resource("logic.0", {0x41});
+        fs::remove_all(game.out());
+        ProgramResult result = game.build({"-v3", "-gKQ4"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.output, kBanner +
+                                     "\nProcessing logics\n\nError opening new directory file " +
+                                     (game.out() / "KQ4DIR").string());
+    }
+}
+
+}  // namespace
+}  // namespace agi::test
