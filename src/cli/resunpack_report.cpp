@@ -43,6 +43,7 @@ std::string lzw_problem(LzwDecodeStatus status) {
         case LzwDecodeStatus::truncated:
             return "it ends before END";
         case LzwDecodeStatus::ok:
+        case LzwDecodeStatus::too_long:
             break;
     }
     return "";
@@ -81,6 +82,12 @@ std::string fault_text(const ResourceRead& resource, HeaderVersion header_versio
         case RecordFault::lzw_length:
             return "LZW stream gives " + std::to_string(record.decoded_length) +
                    " of the header's " + std::to_string(record.header->length) + " bytes";
+        case RecordFault::lzw_too_long:
+            return "LZW stream gives more than the header's " +
+                   std::to_string(record.header->length) + " bytes";
+        case RecordFault::picture_stored:
+            return "picture unpacks from " + std::to_string(record.stored_used) + " of its " +
+                   std::to_string(record.header->stored_length) + " stored bytes";
         case RecordFault::picture_length:
             return "picture unpacks to " + std::to_string(record.decoded_length) +
                    " of the header's " + std::to_string(record.header->length) + " bytes";
@@ -118,13 +125,19 @@ void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
 
 void print_faults(std::ostream& out, const GameFolder& game, const GameReading& reading) {
     for (const ResourceRead& resource : reading.resources) {
-        if (!resource.record.fault) {
+        const RecordRead& record = resource.record;
+        if (!record.fault && record.bytes_after_end == 0) {
             continue;
         }
-        out << "Error " << resource_file_name(resource.kind, resource.number) << " at offset "
+        out << (record.fault ? "Error " : "Warning ")
+            << resource_file_name(resource.kind, resource.number) << " at offset "
             << resource.entry.offset << " of "
-            << game.vol_paths[static_cast<std::size_t>(resource.entry.vol)].string() << ": "
-            << fault_text(resource, reading.header_version) << "\n";
+            << game.vol_paths[static_cast<std::size_t>(resource.entry.vol)].string() << ": ";
+        if (record.fault) {
+            out << fault_text(resource, reading.header_version) << "\n";
+        } else {
+            out << record.bytes_after_end << " stored bytes after the LZW stream's END\n";
+        }
     }
 }
 

@@ -33,6 +33,11 @@ public:
         return true;
     }
 
+    // Bytes from which bits have been taken; the last may be used in part.
+    std::size_t bytes_used(std::span<const std::uint8_t> input) const {
+        return static_cast<std::size_t>(cursor_ - input.data());
+    }
+
 private:
     const std::uint8_t* cursor_;
     const std::uint8_t* end_;
@@ -79,14 +84,24 @@ public:
                 continue;
             }
             if (code == kEndCode) {
-                return finish(LzwDecodeStatus::ok);
+                return ended(reader, input);
             }
             if (!take(code, position, previous)) {
                 return finish(LzwDecodeStatus::bad_code);
             }
             previous = code;
         }
-        return finish(LzwDecodeStatus::ok);
+        // The output is full: a sound stream has its END here, and nothing is left over.
+        if (overflowed_) {
+            return finish(LzwDecodeStatus::too_long);
+        }
+        if (!reader.get(lzw::width_at_position(position + 1), code)) {
+            return finish(LzwDecodeStatus::truncated);
+        }
+        if (code != kEndCode) {
+            return finish(LzwDecodeStatus::too_long);
+        }
+        return ended(reader, input);
     }
 
 private:
@@ -134,12 +149,18 @@ private:
             code = table_[code].prefix;
         }
         written_ += length < room ? length : room;
+        overflowed_ = overflowed_ || length > room;
     }
 
-    LzwDecodeResult finish(LzwDecodeStatus status) const { return {status, written_}; }
+    LzwDecodeResult finish(LzwDecodeStatus status) const { return {status, written_, 0}; }
+
+    LzwDecodeResult ended(const BitReader& reader, std::span<const std::uint8_t> input) const {
+        return {LzwDecodeStatus::ok, written_, reader.bytes_used(input)};
+    }
 
     std::span<std::uint8_t> output_;
     std::size_t written_ = 0;
+    bool overflowed_ = false;  // a string did not fit the output whole
     std::array<Entry, kTableEntries> table_{};
 };
 

@@ -20,8 +20,12 @@ RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> st
     if (header.packed_picture) {
         PictureUnpackResult unpacked = unpack_picture(stored, read.bytes);
         read.decoded_length = unpacked.written;
+        read.stored_used = unpacked.consumed;
         if (unpacked.written != header.length) {
             return with_fault(std::move(read), RecordFault::picture_length);
+        }
+        if (unpacked.consumed != stored.size()) {
+            return with_fault(std::move(read), RecordFault::picture_stored);
         }
         return read;
     }
@@ -32,12 +36,16 @@ RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> st
     LzwDecodeResult decoded = lzw_decode(stored, read.bytes);
     read.lzw_status = decoded.status;
     read.decoded_length = decoded.written;
+    if (decoded.status == LzwDecodeStatus::too_long) {
+        return with_fault(std::move(read), RecordFault::lzw_too_long);
+    }
     if (decoded.status != LzwDecodeStatus::ok) {
         return with_fault(std::move(read), RecordFault::lzw_broken);
     }
     if (decoded.written != header.length) {
         return with_fault(std::move(read), RecordFault::lzw_length);
     }
+    read.bytes_after_end = stored.size() - decoded.consumed;
     if (kind == ResourceKind::logic) {
         toggle_messages(read.bytes);
     }

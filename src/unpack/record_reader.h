@@ -25,7 +25,9 @@ enum class RecordFault {
     record_past_end,  // the header or the stored bytes run past the end of the VOL file
     lzw_broken,       // the LZW stream cannot be decoded
     lzw_length,       // the LZW stream ends before giving the header's resource length
+    lzw_too_long,     // the LZW stream goes on past the header's resource length
     picture_length,   // the packed picture unpacks to another length than the header's
+    picture_stored,   // the packed picture leaves some of its stored bytes unread
 };
 
 struct RecordRead {
@@ -38,6 +40,10 @@ struct RecordRead {
     std::array<std::uint8_t, 2> signature{};           // bad_signature
     LzwDecodeStatus lzw_status = LzwDecodeStatus::ok;  // lzw_broken
     std::size_t decoded_length = 0;                    // lzw_length, picture_length
+    std::size_t stored_used = 0;                       // picture_stored
+    // A clean LZW record whose END comes before its stored bytes end: they are left over.
+    // Legal (a game may pad), so a warning, not a fault.
+    std::size_t bytes_after_end = 0;
 };
 
 // Reads the record of one used entry and turns it into the bytes of the resource file that a

@@ -44,11 +44,32 @@ TEST(LzwDecoder, ReadsStringsDefinedFromThePreviousCode) {
     EXPECT_EQ(decoded.bytes, (Bytes{'A', 'B', 'A', 'B', 'A', 'B', 'A'}));
 }
 
-TEST(LzwDecoder, StopsAsSoonAsTheLengthIsProduced) {
-    // No END: the reader stops in the middle of the string of 258, at the resource length.
-    const Decoded decoded = decode(write_codes(Codes{kClear, 'A', 'B', 258}), 3);
-    EXPECT_EQ(decoded.status, LzwDecodeStatus::ok);
-    EXPECT_EQ(decoded.bytes, (Bytes{'A', 'B', 'A'}));
+TEST(LzwDecoder, StopsAtTheLengthAndWantsEndRightThere) {
+    // The string of 258 does not fit: the bytes stop at the resource length, as the
+    // interpreter's do, but the stream is longer than the resource.
+    const Decoded cut = decode(write_codes(Codes{kClear, 'A', 'B', 258, kEnd}), 3);
+    EXPECT_EQ(cut.status, LzwDecodeStatus::too_long);
+    EXPECT_EQ(cut.bytes, (Bytes{'A', 'B', 'A'}));
+    // A further code after the output is full.
+    EXPECT_EQ(decode(write_codes(Codes{kClear, 'A', 'B', 'C', kEnd}), 2).status,
+              LzwDecodeStatus::too_long);
+    // No END after the last byte.
+    EXPECT_EQ(decode(write_codes(Codes{kClear, 'A', 'B'}), 2).status, LzwDecodeStatus::truncated);
+    // END right at the length; an empty resource is CLEAR and END alone.
+    EXPECT_EQ(decode(write_codes(Codes{kClear, 'A', 'B', kEnd}), 2).status, LzwDecodeStatus::ok);
+    EXPECT_EQ(decode(write_codes(Codes{kClear, kEnd}), 0).status, LzwDecodeStatus::ok);
+    EXPECT_EQ(decode(write_codes(Codes{kClear, 'A', kEnd}), 0).status, LzwDecodeStatus::too_long);
+}
+
+TEST(LzwDecoder, CountsTheBytesUpToEnd) {
+    // Four 9-bit codes fill 36 bits: five bytes, the last one in part.
+    Bytes stream = write_codes(Codes{kClear, 'A', 'B', kEnd});
+    ASSERT_EQ(stream.size(), 5u);
+    stream.insert(stream.end(), {0x00, 0x00});
+    Bytes output(2);
+    const LzwDecodeResult result = lzw_decode(stream, output);
+    EXPECT_EQ(result.status, LzwDecodeStatus::ok);
+    EXPECT_EQ(result.consumed, 5u);
 }
 
 TEST(LzwDecoder, ClearRestartsTheDictionaryAndThePositions) {

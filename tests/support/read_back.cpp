@@ -24,8 +24,12 @@ std::string fault_name(RecordFault fault) {
             return "broken LZW stream";
         case RecordFault::lzw_length:
             return "LZW stream does not decode to its length";
+        case RecordFault::lzw_too_long:
+            return "LZW stream goes on past its length";
         case RecordFault::picture_length:
             return "packed picture does not unpack to its length";
+        case RecordFault::picture_stored:
+            return "packed picture leaves stored bytes unread";
     }
     return "unknown fault";
 }

@@ -7,20 +7,23 @@
 namespace agi {
 
 enum class LzwDecodeStatus {
-    ok,             // END was read, or `output` was filled
+    ok,             // END was read, at the latest right after `output` was filled
     missing_clear,  // the first code is not CLEAR
     bad_code,       // a code that is not yet defined, or a dictionary past its 2,048 entries
-    truncated,      // the input ended before END and before `output` was filled
+    truncated,      // the input ended before END
+    too_long,       // the stream goes on past the end of `output`
 };
 
 struct LzwDecodeResult {
     LzwDecodeStatus status = LzwDecodeStatus::ok;
-    std::size_t written = 0;  // bytes produced into `output`
+    std::size_t written = 0;   // bytes produced into `output`
+    std::size_t consumed = 0;  // input bytes up to and including END, when it was read
 };
 
-// Reads an LZW stream as the interpreter does: it stops at END or as soon as output.size()
-// bytes (the record's resource length) have been produced. Never reads past `input` or writes
-// past `output`, whatever the bytes.
+// Reads an LZW stream into `output`, which holds the record's resource length. The interpreter
+// stops as soon as that many bytes are there; a stream that is sound ends right there with END,
+// which this reader checks. Never reads past `input` or writes past `output`, whatever the
+// bytes.
 // The first code (9 bits) must be CLEAR. Counting the codes after each CLEAR from 1, code p is
 // read in 9 bits up to p = 255, in 10 bits up to 767 and in 11 bits from 768 on, whatever it is.
 // Besides CLEAR and END, code 1 must be a byte (0 to 255); code p >= 2 defines entry 256 + p
