@@ -16,8 +16,8 @@
 #   the original's does;
 # - for the sample, every build shows the same screen and runs the same commands as the version
 #   2 build, and these are the commands of its logic 0 (picture, added view, screen object,
-#   sound, message). The sample's four-file version 3 build is checked not to play in ScummVM
-#   up to 2.7, which reads version 2 headers there; so are its four-file -v3 and -v3 -c builds.
+#   sound, message). The sample's four-file version 3 builds (-v3, and -v3 -c) are checked not
+#   to play in ScummVM up to 2.7, which reads version 2 headers from four directory files.
 #
 # Exit status 0 when every build plays, 1 when one does not, 77 (skipped) when ScummVM, Xvfb,
 # ImageMagick's import or the game folders are missing. A failed run keeps its work folder (logs,
