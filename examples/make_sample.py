@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the sample game of examples/sample: single resource files in res/ and the four
-directory files in dir/, as the input of a respack build.
+"""Writes the sample game of examples/sample: single resource files in res/, the four
+directory files in dir/, as the input of a respack build, and in game/ the two files besides
+the directory and VOL files that an interpreter reads (object, words.tok).
 
-The resources are small but shaped like real ones: logics with encrypted message sections,
-pictures made of drawing commands, views of run-length coded cels, and sounds of four voices.
+The game is tiny but plays: logic 0 draws a picture of a cottage, adds a bush to it, puts a
+walking figure on the screen, plays a tune and prints its first message. The other resources
+are small but shaped like real ones: logics with encrypted message sections, pictures made of
+drawing commands, views of run-length coded cels, and sounds of four voices.
 The output is the same on every run. Usage: make_sample.py [output-folder]
 """
 
@@ -33,6 +36,56 @@ def logic(code: bytes, messages: list[str]) -> bytes:
     section += b"".join(struct.pack("<H", o) for o in offsets)
     section += encrypt(b"".join(texts))
     return struct.pack("<H", len(code)) + code + section
+
+
+# Logic commands by number, each with its count of argument bytes.
+COMMANDS = {
+    "return": (0x00, 0), "assignn": (0x03, 2), "set": (0x0C, 1), "load.pic": (0x18, 1),
+    "draw.pic": (0x19, 1), "show.pic": (0x1A, 0), "discard.pic": (0x1B, 1),
+    "load.view": (0x1E, 1), "animate.obj": (0x21, 1), "draw": (0x23, 1), "position": (0x25, 3),
+    "set.view": (0x29, 2), "cycle.time": (0x4C, 2), "load.sound": (0x62, 1), "sound": (0x63, 2),
+    "print": (0x65, 1), "add.to.pic": (0x7A, 7),
+}
+IF, NOT, END_TEST, ISSET = 0xFF, 0xFD, 0xFF, 0x07
+
+
+def command(name: str, *args: int) -> bytes:
+    number, arg_count = COMMANDS[name]
+    assert len(args) == arg_count, name
+    return bytes([number, *args])
+
+
+def if_not_set(flag: int, body: bytes) -> bytes:
+    """if (!isset(flag)) { body }: the test, then the body's length and the body."""
+    return bytes([IF, NOT, ISSET, flag, END_TEST]) + struct.pack("<H", len(body)) + body
+
+
+def game_code() -> bytes:
+    """Logic 0 runs on every cycle; on the first one (flag 200 not yet set) it sets the scene:
+    picture 0 with view 0 added to it as a bush, view 1 as a walking figure, sound 0 playing
+    (flag 202 is set when it ends) and message 1 in a window."""
+    started, picture_var, sound_done, figure = 200, 201, 202, 1
+    body = b"".join([
+        command("set", started),
+        command("assignn", picture_var, 0),
+        command("load.pic", picture_var),
+        command("draw.pic", picture_var),
+        command("discard.pic", picture_var),
+        command("load.view", 0),
+        # view, loop, cel, x, y (bottom line), priority, no control box (4)
+        command("add.to.pic", 0, 0, 0, 104, 150, 11, 4),
+        command("show.pic"),
+        command("load.view", 1),
+        command("animate.obj", figure),
+        command("set.view", figure, 1),
+        command("position", figure, 30, 140),
+        command("cycle.time", figure, 250),
+        command("draw", figure),
+        command("load.sound", 0),
+        command("sound", 0, sound_done),
+        command("print", 1),
+    ])
+    return if_not_set(started, body) + command("return")
 
 
 def logic_code(rng: random.Random, rooms: int, message_count: int) -> bytes:
@@ -72,6 +125,83 @@ def picture(rng: random.Random, shapes: int) -> bytes:
     return bytes(out)
 
 
+def scene() -> bytes:
+    """Picture 0: a cottage with a red roof and a door on a meadow under a blue sky, and a sun.
+    Outlines first (F6 absolute lines), then fills (F8), which only flood the white
+    background; FF ends the picture."""
+    def colour(c: int) -> bytes:
+        return bytes([0xF0, c])
+
+    def lines(*points: tuple[int, int]) -> bytes:
+        return bytes([0xF6]) + b"".join(bytes(p) for p in points)
+
+    def fill(x: int, y: int) -> bytes:
+        return bytes([0xF8, x, y])
+
+    return b"".join([
+        colour(2), lines((0, 100), (159, 100)),                          # horizon
+        colour(6), lines((40, 60), (90, 60), (90, 100), (40, 100), (40, 60)),  # walls
+        colour(4), lines((36, 60), (65, 40), (94, 60), (36, 60)),        # roof
+        colour(8), lines((60, 80), (70, 80), (70, 99), (60, 99), (60, 80)),  # door
+        colour(14), lines((130, 14), (136, 20), (130, 26), (124, 20), (130, 14)),  # sun
+        colour(8), fill(65, 90),
+        colour(6), fill(45, 70),
+        colour(4), fill(65, 50),
+        colour(14), fill(130, 20),
+        colour(9), fill(10, 10),
+        colour(2), fill(80, 130),
+        b"\xff",
+    ])
+
+
+# The walking figure of view 1, two cels; '.' is the transparent colour.
+FIGURE = [
+    ["..666..", "..ccc..", "..ccc..", "...c...", ".44444.", "4.444.4", "4.444.4", "..444..",
+     "..1.1..", "..1.1..", "..1.1..", ".11.11."],
+    ["..666..", "..ccc..", "..ccc..", "...c...", ".44444.", ".4444.4", "4.444..", "..444..",
+     "..1.1..", ".1...1.", ".1...1.", "11...11"],
+]
+
+
+def drawn_cel(rows: list[str], transparent: int) -> bytes:
+    """A cel from rows of hexadecimal colours, '.' for the transparent colour: each row is
+    (colour, run) bytes without its transparent end, then 00."""
+    data = bytearray([len(rows[0]), len(rows), transparent])
+    for row in rows:
+        colours = [transparent if ch == "." else int(ch, 16) for ch in row]
+        while colours and colours[-1] == transparent:
+            colours.pop()
+        at = 0
+        while at < len(colours):
+            run = 1
+            while at + run < len(colours) and colours[at + run] == colours[at] and run < 15:
+                run += 1
+            data.append((colours[at] << 4) | run)
+            at += run
+        data.append(0)
+    return bytes(data)
+
+
+def view_of_loops(loops: list[list[bytes]]) -> bytes:
+    """Two header bytes, the loop count, no description, one offset per loop; each loop is a
+    cel count and cel offsets (from the loop's start) followed by the cels."""
+    header_size = 5 + 2 * len(loops)
+    loop_blocks = []
+    for cels in loops:
+        block = bytearray([len(cels)])
+        at = 1 + 2 * len(cels)
+        for c in cels:
+            block += struct.pack("<H", at)
+            at += len(c)
+        loop_blocks.append(bytes(block) + b"".join(cels))
+    out = bytearray([1, 1, len(loops)]) + struct.pack("<H", 0)
+    at = header_size
+    for block in loop_blocks:
+        out += struct.pack("<H", at)
+        at += len(block)
+    return bytes(out) + b"".join(loop_blocks)
+
+
 def cel(rng: random.Random, width: int, height: int, transparent: int) -> bytes:
     """Rows of (colour, run) bytes ending 00; like a drawn figure, most rows repeat the one
     above them with a small change, in a few colours."""
@@ -95,25 +225,9 @@ def cel(rng: random.Random, width: int, height: int, transparent: int) -> bytes:
 
 
 def view(rng: random.Random, loops: int, cels_per_loop: int, size: int) -> bytes:
-    """Two header bytes, the loop count, no description, one offset per loop; each loop is a
-    cel count and cel offsets (from the loop's start) followed by the cels."""
-    header_size = 5 + 2 * loops
-    loop_blocks = []
-    for _ in range(loops):
-        cels = [cel(rng, size, size + rng.randrange(4), rng.randrange(16))
-                for _ in range(cels_per_loop)]
-        block = bytearray([len(cels)])
-        at = 1 + 2 * len(cels)
-        for c in cels:
-            block += struct.pack("<H", at)
-            at += len(c)
-        loop_blocks.append(bytes(block) + b"".join(cels))
-    out = bytearray([1, 1, loops]) + struct.pack("<H", 0)
-    at = header_size
-    for block in loop_blocks:
-        out += struct.pack("<H", at)
-        at += len(block)
-    return bytes(out) + b"".join(loop_blocks)
+    """A view of loops of cels drawn at random."""
+    return view_of_loops([[cel(rng, size, size + rng.randrange(4), rng.randrange(16))
+                           for _ in range(cels_per_loop)] for _ in range(loops)])
 
 
 def sound(rng: random.Random, notes: int) -> bytes:
@@ -136,6 +250,41 @@ def sound(rng: random.Random, notes: int) -> bytes:
         out += struct.pack("<H", at)
         at += len(v)
     return bytes(out) + b"".join(voices)
+
+
+def object_file(names: list[tuple[str, int]]) -> bytes:
+    """The inventory objects: the offset of the names (three bytes per object), the most
+    animated objects the game uses, then per object the offset of its name (from byte 3) and
+    its starting room, then the names ending 00; the whole file encrypted with the message
+    key."""
+    index_size = 3 * len(names)
+    index, text = bytearray(), bytearray()
+    for name, room in names:
+        index += struct.pack("<H", index_size + len(text)) + bytes([room])
+        text += name.encode("ascii") + b"\0"
+    return encrypt(struct.pack("<H", index_size) + bytes([16]) + bytes(index) + bytes(text))
+
+
+def words_file(words: dict[str, int]) -> bytes:
+    """The dictionary: 26 big-endian offsets, one per first letter (0 when no word has it),
+    then the words in order, each as the count of leading letters it shares with the word
+    before it, the rest of its letters XOR 7F with bit 7 set on the last one, and its group
+    number (big-endian); a 00 byte ends the file."""
+    offsets = [0] * 26
+    body = bytearray()
+    previous = ""
+    for word in sorted(words):
+        letter = ord(word[0]) - ord("a")
+        if offsets[letter] == 0:
+            offsets[letter] = 52 + len(body)
+        shared = 0
+        while shared < min(len(word), len(previous)) and word[shared] == previous[shared]:
+            shared += 1
+        rest = bytearray(ord(ch) ^ 0x7F for ch in word[shared:])
+        rest[-1] |= 0x80
+        body += bytes([shared]) + rest + struct.pack(">H", words[word])
+        previous = word
+    return b"".join(struct.pack(">H", o) for o in offsets) + bytes(body) + b"\0"
 
 
 def entry(vol: int) -> bytes:
@@ -161,19 +310,19 @@ def main() -> None:
     resources = {
         # kind: [(number, VOL number, bytes) or (number, None) for an empty entry]
         "logic": [
-            (0, 0, logic(logic_code(rng, 120, len(messages)), messages)),
+            (0, 0, logic(game_code(), messages)),
             (1, 1, logic(logic_code(rng, 6, 3), messages[1:4])),
             (2, None, None),
             (3, 2, logic(logic_code(rng, 40, 4), messages[4:8])),
         ],
         "picture": [
-            (0, 0, picture(rng, 150)),
+            (0, 0, scene()),
             (1, 1, picture(rng, 12)),
             (2, 2, picture(rng, 70)),
         ],
         "view": [
             (0, 1, view(rng, 4, 4, 24)),
-            (1, 2, view(rng, 1, 2, 6)),
+            (1, 2, view_of_loops([[drawn_cel(rows, 0) for rows in FIGURE]])),
         ],
         "sound": [
             (0, 0, sound(rng, 60)),
@@ -195,6 +344,13 @@ def main() -> None:
         (folder / "dir" / directory_names[kind]).write_bytes(bytes(directory))
     # The small picture keeps its bytes even when the build compresses.
     (folder / "res" / "picture.1.options").write_text("compression=0\n")
+
+    (folder / "game").mkdir(parents=True, exist_ok=True)
+    objects = [("?", 0), ("key", 1), ("letter", 255), ("lantern", 3)]
+    (folder / "game" / "object").write_bytes(object_file(objects))
+    words = {"a": 0, "the": 0, "anyword": 1, "look": 2, "open": 3, "door": 4, "get": 5,
+             "take": 5, "key": 6, "letter": 7, "lantern": 8, "rol": 9999}
+    (folder / "game" / "words.tok").write_bytes(words_file(words))
 
 
 if __name__ == "__main__":
