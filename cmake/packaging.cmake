@@ -1,10 +1,11 @@
 # `cpack` in a build folder: a Debian package of the tools (respack_<version>_amd64.deb), one of
 # the codec library (libagi-codec-dev_<version>_amd64.deb) and a .tar.gz of the whole install tree.
 #
-# Section of the tools: games. respack and resunpack build and take apart the data files of AGI
-# games; Debian files such tools under games, beside the interpreters that play those files
-# (scummvm-tools, deutex). They are no general development tool (devel), and they link nothing
-# that another program would build against; that part is the library package, in libdevel.
+# Section of the tools: devel. respack is a build tool: a person making an AGI game runs it on
+# every build, as a linker for the game's data, and resunpack takes a build apart for editing.
+# Neither is a game, and Debian's games section is for packages that ship a game under
+# /usr/games (lintian: package-section-games-but-contains-no-game). The library, which other
+# programs build against, is in libdevel.
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The respack developers")
@@ -13,7 +14,9 @@ set(CPACK_PACKAGE_CONTACT ${AGI_PACKAGE_MAINTAINER})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_GENERATOR DEB TGZ)
-set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips: see strip_package.cmake.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip_package.cmake)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_THREADS 8)
@@ -30,7 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME respack)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "pack and unpack the resources of AGI adventure games
