@@ -8,7 +8,20 @@ include(CMakePackageConfigHelpers)
 set(AGI_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 set(AGI_PACKAGE_MAINTAINER "The respack developers <maintainers@users.noreply.c-seed-94e89713.example>"
     CACHE STRING "Maintainer named in the changelog and the Debian packages")
-# The changelog's date: the time of the build, or SOURCE_DATE_EPOCH for a reproducible one.
+# The date of the changelog and the man pages: SOURCE_DATE_EPOCH when it is set, else the time
+# of the last commit (so that a build is reproducible), else the time of the build.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                        OUTPUT_VARIABLE agi_commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE agi_git_result ERROR_QUIET)
+        if(agi_git_result EQUAL 0 AND agi_commit_time MATCHES "^[0-9]+$")
+            set(ENV{SOURCE_DATE_EPOCH} ${agi_commit_time})
+        endif()
+    endif()
+endif()
 string(TIMESTAMP AGI_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
 install(TARGETS respack resunpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
