@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI: the install tree, the codec library as a package, and the Debian packages.
-#   1. builds the release preset and installs it into a temporary prefix; runs the programs and the
-#      man pages from there, and builds tests/consumer against it (CMake, then pkg-config);
+#   1. builds the release preset, checks its man pages (.ci/check_man.sh) and installs it into a
+#      temporary prefix; runs the programs and the man pages from there, and builds
+#      tests/consumer against it (CMake, then pkg-config);
 #   2. builds the Debian packages and the tarball with cpack (Debian's build flags, prefix /usr)
 #      and runs lintian on the packages: any error fails, warnings are shown;
 #   3. installs the packages with apt-get, runs respack, resunpack and man from the installed
@@ -15,7 +16,9 @@ source_dir=$PWD
 packages=(cmake g++ make dpkg-dev file lintian groff man-db pkgconf)
 missing=()
 for package in "${packages[@]}"; do
-    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    # Installed, not merely known (a removed package keeps a status too).
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
 done
 export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
@@ -91,6 +94,7 @@ check_consumer() {
 step "release build, installed into a temporary prefix"
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
+.ci/check_man.sh build/release
 prefix=$work/prefix
 cmake --install build/release --prefix "$prefix" >/dev/null
 (cd "$prefix" && find . -type f | sort)
@@ -128,8 +132,11 @@ check_tree "$unpacked/bin" "$unpacked/share/man" "$work/tarball-run"
 check_consumer "$unpacked" "$work/tarball-consumer"
 
 step "lintian"
+# lintian ends with status 1 when it reports an error, above 1 when it could not check.
+lintian_status=0
 lintian_output=$(cd "$package_build" && lintian --info --display-info --pedantic \
-                     "$tools_deb" "$library_deb" 2>&1) || true
+                     "$tools_deb" "$library_deb" 2>&1) || lintian_status=$?
+[ "$lintian_status" -le 1 ] || fail "lintian did not run (status $lintian_status):"$'\n'"$lintian_output"
 grep -v '^running with root privileges' <<<"$lintian_output" || true
 lintian_tags=$(grep -E '^[EWIPX]: ' <<<"$lintian_output" || true)
 echo "lintian: $(grep -c '^E: ' <<<"$lintian_tags" || true) errors," \
