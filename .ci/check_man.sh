@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# CI: the man pages render with no warning (groff, and man as lintian runs it), and every switch
+# that a program's usage text names appears in its page.
+#   .ci/check_man.sh [build-folder]     (default build/release, built here when missing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake g++ groff man-db)
+missing=()
+for package in "${packages[@]}"; do
+    # Installed, not merely known (a removed package keeps a status too).
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=${1:-build/release}
+if [ "$build" = build/release ]; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "${CMAKE_BUILD_PARALLEL_LEVEL:-8}" >/dev/null
+fi
+
+failed=0
+faults=0
+fail() {
+    echo "check_man: $*" >&2
+    failed=1
+    faults=$((faults + 1))
+}
+
+for program in respack resunpack; do
+    faults=0
+    page=$build/man/$program.1
+    [ -f "$page" ] || { fail "$page is missing (configure $build first)"; continue; }
+
+    # Rendering: any warning fails.
+    warnings=$(groff -man -ww -z "$page" 2>&1 >/dev/null || true)
+    [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 \
+                   >/dev/null || true)
+    [ -z "$warnings" ] || fail "man warns about $page:"$'\n'"$warnings"
+
+    # Every switch of the usage text (the program run with no arguments) is in the page.
+    usage=$("$build/$program" </dev/null || true)
+    switches=$(grep -oE '(^|[[:space:]])--?[A-Za-z][A-Za-z0-9-]*' <<<"$usage" \
+                   | sed 's/^[[:space:]]*//' | sort -u || true)
+    [ -n "$switches" ] || fail "no switch found in the usage text of $build/$program"
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l -Tascii "$page" 2>/dev/null | col -b)
+    for switch in $switches; do
+        grep -qE -- "(^|[^A-Za-z0-9-])${switch}([^a-z0-9]|\$)" <<<"$text" \
+            || fail "$page does not mention $switch from the usage text of $program"
+    done
+    [ $faults -ne 0 ] ||
+        echo "check_man: $program.1 renders cleanly and names every switch of the usage text:" \
+            $switches
+done
+
+exit $failed

@@ -1,0 +1,25 @@
+# bash completion for resunpack: switches before the first path, then the game folder and the
+# output folder (only the game folder with -t).
+
+_resunpack()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local i word paths=0 check=0
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ $word == -* && $paths -eq 0 ]]; then
+            [[ $word == -[tT] ]] && check=1
+        else
+            ((paths++))
+        fi
+    done
+    if [[ $paths -eq 0 && $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-t -v2 -v3 --help --version' -- "$cur"))
+        return
+    fi
+    if [[ $paths -lt $((2 - check)) ]]; then
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -d -- "$cur"))
+    fi
+}
+complete -F _resunpack resunpack
