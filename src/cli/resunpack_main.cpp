@@ -49,6 +49,7 @@ bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& ga
     const std::size_t written = reading.resources.size() - reading.fault_count();
     std::cout << "Wrote " << written << " resource files and 4 directory files to "
               << settings.output_path.string() << "\n";
+    agi::print_rebuild_line(std::cout, game, reading, settings.output_path);
     return true;
 }
 
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     agi::print_game_line(std::cout, settings->game_path, game, reading, source);
     agi::print_faults(std::cout, game, reading);
     agi::print_summary(std::cout, reading);
+    if (settings->check_only) {
+        agi::print_readers(std::cout, game,
+                           agi::judge_readers(game.files(), game.layout.layout, reading));
+    }
     if (!settings->check_only && !write_output(*settings, game, reading)) {
         return finish(kExitUnusable);
     }

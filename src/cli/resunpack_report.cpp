@@ -141,6 +141,74 @@ void print_faults(std::ostream& out, const GameFolder& game, const GameReading& 
     }
 }
 
+namespace {
+
+std::string combined_layout_readers_text(ReaderCompatibility::CombinedLayoutReaders verdict) {
+    using Verdict = ReaderCompatibility::CombinedLayoutReaders;
+    switch (verdict) {
+        case Verdict::read_it:
+            return "reads it";
+        case Verdict::four_files_with_version_3:
+            return "does not read it: beside four directory files it reads version 2 headers "
+                   "(build with -g<ID> for the combined layout)";
+        case Verdict::combined_with_version_2:
+            return "does not read it: beside a combined directory it reads version 3 headers";
+    }
+    return "";
+}
+
+std::string scummvm_281_text(const GameFolder& game, const ReaderCompatibility& compatibility) {
+    using Verdict = ReaderCompatibility::Scummvm281;
+    const std::string vol =
+        compatibility.vol_walked
+            ? game.vol_paths[static_cast<std::size_t>(*compatibility.vol_walked)].string()
+            : std::string("the VOL file of logic 0");
+    switch (compatibility.scummvm_281) {
+        case Verdict::reads_it:
+            return "reads it";
+        case Verdict::version_3_seen_as_2:
+            return "does not read it: " + vol +
+                   " does not start with ten records that chain as version 3 records, so it "
+                   "reads version 2 headers (build with -g<ID> for the combined layout)";
+        case Verdict::version_2_seen_as_3:
+            return "does not read it: " + vol +
+                   " starts with ten records that chain as version 3 records, so it reads "
+                   "version 3 headers";
+        case Verdict::combined_with_version_2:
+            return "does not read it: beside a combined directory it reads version 3 headers";
+    }
+    return "";
+}
+
+}  // namespace
+
+void print_readers(std::ostream& out, const GameFolder& game,
+                   const ReaderCompatibility& compatibility) {
+    out << "Readers:\n"
+        << "Original interpreter, ScummVM up to 2.7, NAGI: "
+        << combined_layout_readers_text(compatibility.combined_layout_readers) << "\n"
+        << "ScummVM 2.8.1 and later: " << scummvm_281_text(game, compatibility) << "\n";
+    const std::size_t grown = compatibility.grown_by_compression.size();
+    if (grown > 0) {
+        out << "Note: " << grown << (grown == 1 ? " record is" : " records are")
+            << " stored compressed though longer than the resource (legal, and read by current "
+               "readers; some older tools assume it never happens):";
+        for (const ResourceRead* resource : compatibility.grown_by_compression) {
+            out << " " << resource_file_name(resource->kind, resource->number);
+        }
+        out << "\n";
+    }
+    out << "\n";
+}
+
+void print_rebuild_line(std::ostream& out, const GameFolder& game, const GameReading& reading,
+                        const std::filesystem::path& output_path) {
+    const std::string switches = rebuild_switches(game, reading);
+    const std::string folder = output_path.string();
+    out << "Rebuild with: respack " << (switches.empty() ? "" : switches + " ") << folder << " "
+        << folder << " <output-path>\n";
+}
+
 void print_summary(std::ostream& out, const GameReading& reading) {
     out << "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
     KindTotals all;

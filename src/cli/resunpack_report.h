@@ -4,6 +4,7 @@
 
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
+#include "unpack/reader_compatibility.h"
 
 namespace agi {
 
@@ -23,5 +24,15 @@ void print_faults(std::ostream& out, const GameFolder& game, const GameReading& 
 // Per kind and in total: entries, used entries, resource bytes and stored bytes of the records
 // read cleanly, stored bytes as a share of resource bytes, faulty records.
 void print_summary(std::ostream& out, const GameReading& reading);
+
+// One line per family of interpreters, "reads it" or "does not read it: <why>", then a note
+// naming the records stored compressed though longer than their resource, and a blank line.
+void print_readers(std::ostream& out, const GameFolder& game,
+                   const ReaderCompatibility& compatibility);
+
+// "Rebuild with: respack -v3 -c -gKQ4 out out <output-path>\n": the build in the game's own
+// layout and header version from an extraction into `output_path`.
+void print_rebuild_line(std::ostream& out, const GameFolder& game, const GameReading& reading,
+                        const std::filesystem::path& output_path);
 
 }  // namespace agi

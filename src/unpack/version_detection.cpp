@@ -23,8 +23,9 @@ std::optional<DirEntry> first_used_entry(std::span<const std::uint8_t> directory
     return std::nullopt;
 }
 
-// The VOL file of logic 0, or of the first used entry when logic 0 is absent.
-std::optional<int> vol_to_walk(const GameFiles& files) {
+}  // namespace
+
+std::optional<int> vol_of_first_logic(const GameFiles& files) {
     std::span<const std::uint8_t> logics = files.directories[ResourceKind::logic];
     if (logics.size() >= DirEntry::kSize) {
         if (std::optional<DirEntry> logic0 = DirEntry::decode(logics.first<DirEntry::kSize>())) {
@@ -38,6 +39,8 @@ std::optional<int> vol_to_walk(const GameFiles& files) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The signature as far as the bytes go, and the VOL byte if it is there.
 bool starts_like_a_record(std::span<const std::uint8_t> rest, int number) {
@@ -71,9 +74,27 @@ bool chains_as_version_3(std::span<const std::uint8_t> vol, int number) {
 
 }  // namespace
 
+std::size_t version_3_records_in_a_row(std::span<const std::uint8_t> vol, int number,
+                                       std::size_t limit) {
+    const std::size_t header_size = VolRecordHeader::size_for(HeaderVersion::v3);
+    std::size_t offset = 0;
+    std::size_t chained = 0;
+    while (chained < limit && offset < vol.size()) {
+        std::optional<VolRecordHeader> header =
+            VolRecordHeader::decode(vol.subspan(offset), HeaderVersion::v3);
+        if (!header || header->vol != number ||
+            header_size + header->stored_length > vol.size() - offset) {
+            break;
+        }
+        offset += header_size + header->stored_length;
+        ++chained;
+    }
+    return chained;
+}
+
 HeaderVersionGuess detect_header_version(const GameFiles& files) {
     HeaderVersionGuess guess;
-    std::optional<int> vol = vol_to_walk(files);
+    std::optional<int> vol = vol_of_first_logic(files);
     if (!vol || !files.vols[static_cast<std::size_t>(*vol)]) {
         return guess;
     }

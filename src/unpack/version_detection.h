@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "common/header_version.h"
 #include "unpack/game_files.h"
@@ -21,5 +24,14 @@ struct HeaderVersionGuess {
 // at least one whole record chained before it: the cut is then reported as that record's fault
 // instead of turning every record of the game into garbage.
 HeaderVersionGuess detect_header_version(const GameFiles& files);
+
+// The VOL file that holds logic 0, or in a game without it that of the first used entry in kind
+// order; nothing when no entry is used.
+std::optional<int> vol_of_first_logic(const GameFiles& files);
+
+// How many records in a row, up to `limit`, chain as version 3 records of VOL file `number`
+// from offset 0; a record cut off by the end of the file does not count.
+std::size_t version_3_records_in_a_row(std::span<const std::uint8_t> vol, int number,
+                                       std::size_t limit);
 
 }  // namespace agi

@@ -49,6 +49,21 @@ const std::string kCleanTable = kTableHeading +
                                 "sound          1      1         1         4  400.0%      0\n"
                                 "total          5      4        10        15  150.0%      0\n\n";
 
+// Four directory files with 7-byte headers, and only two records in vol.0.
+std::string readers(const fs::path& game) {
+    return "Readers:\n"
+           "Original interpreter, ScummVM up to 2.7, NAGI: does not read it: beside four "
+           "directory files it reads version 2 headers (build with -g<ID> for the combined "
+           "layout)\n"
+           "ScummVM 2.8.1 and later: does not read it: " +
+           (game / "vol.0").string() +
+           " does not start with ten records that chain as version 3 records, so it reads version "
+           "2 headers (build with -g<ID> for the combined layout)\n"
+           "Note: 2 records are stored compressed though longer than the resource (legal, and "
+           "read by current readers; some older tools assume it never happens): logic.0 "
+           "sound.0\n\n";
+}
+
 std::string game_line(const fs::path& game) {
     return "Game folder " + game.string() + ": four directory files, version 3 headers (found in " +
            (game / "vol.0").string() + ")\n";
@@ -62,7 +77,8 @@ TEST(ResunpackCheck, CleanGamePassesAndNothingIsWritten) {
     // An output path after the game is allowed with -t, and not used.
     ProgramResult result = run_program(kResunpack, {"-t", game.string(), (dir / "out").string()});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, kUnpackBanner + game_line(game) + kCleanTable + "Done!\n\n");
+    EXPECT_EQ(result.output,
+              kUnpackBanner + game_line(game) + kCleanTable + readers(game) + "Done!\n\n");
     EXPECT_EQ(snapshot_folder(dir.path()), before);
 }
 
@@ -76,7 +92,8 @@ TEST(ResunpackCheck, CleanGameIsExtracted) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kUnpackBanner + game_line(game) + kCleanTable +
                                  "Wrote 4 resource files and 4 directory files to " + out.string() +
-                                 "\nDone!\n\n");
+                                 "\nRebuild with: respack -v3 -c " + out.string() + " " +
+                                 out.string() + " <output-path>\nDone!\n\n");
     EXPECT_EQ(snapshot_folder(out), (std::map<std::string, Bytes>{
                                         {"logic.0", {'A'}},
                                         {"picture.0", {0xF0, 0x05, 0xF2, 0x03, 0xFF}},
@@ -97,7 +114,7 @@ TEST(ResunpackCheck, SwitchesInUpperCaseForceTheVersion) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kUnpackBanner + "Game folder " + game.string() +
                                  ": four directory files, version 3 headers (-v3)\n" + kCleanTable +
-                                 "Done!\n\n");
+                                 readers(game) + "Done!\n\n");
 }
 
 struct FaultCase {

@@ -136,7 +136,8 @@ TEST(ResunpackGames, ShippedGameTableCountsEntriesAndBytes) {
         ProgramResult result = run_program(kResunpack, {"-t", game.string()});
         EXPECT_EQ(result.output, kUnpackBanner + "Game folder " + game.string() +
                                      ": four directory files, version 2 headers (found in " +
-                                     (game / "vol.0").string() + ")\n" + table + "Done!\n\n")
+                                     (game / "vol.0").string() + ")\n" + table + kAllReadersReadIt +
+                                     "Done!\n\n")
             << name;
     }
 }

@@ -23,6 +23,12 @@ inline const std::string kUnpackUsage =
 inline const std::string kTableHeading =
     "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
 
+// What -t says of a game that every interpreter reads.
+inline const std::string kAllReadersReadIt =
+    "Readers:\n"
+    "Original interpreter, ScummVM up to 2.7, NAGI: reads it\n"
+    "ScummVM 2.8.1 and later: reads it\n\n";
+
 // The lines of a program's output that begin with `prefix`.
 inline std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
     std::vector<std::string> lines;

@@ -1,0 +1,90 @@
+#include "unpack/reader_compatibility.h"
+
+#include <string>
+
+#include "common/ascii.h"
+#include "unpack/version_detection.h"
+
+namespace agi {
+namespace {
+
+using CombinedLayoutReaders = ReaderCompatibility::CombinedLayoutReaders;
+using Scummvm281 = ReaderCompatibility::Scummvm281;
+
+CombinedLayoutReaders judge_combined_layout_readers(DirectoryLayout layout, HeaderVersion version) {
+    if (layout == DirectoryLayout::four_files) {
+        return version == HeaderVersion::v2 ? CombinedLayoutReaders::read_it
+                                            : CombinedLayoutReaders::four_files_with_version_3;
+    }
+    return version == HeaderVersion::v3 ? CombinedLayoutReaders::read_it
+                                        : CombinedLayoutReaders::combined_with_version_2;
+}
+
+Scummvm281 judge_scummvm_281(const GameFiles& files, DirectoryLayout layout, HeaderVersion version,
+                             std::optional<int> vol) {
+    if (layout == DirectoryLayout::combined) {
+        return version == HeaderVersion::v3 ? Scummvm281::reads_it
+                                            : Scummvm281::combined_with_version_2;
+    }
+    bool seen_as_3 = false;
+    if (vol && files.vols[static_cast<std::size_t>(*vol)]) {
+        seen_as_3 = version_3_records_in_a_row(*files.vols[static_cast<std::size_t>(*vol)], *vol,
+                                               kScummvmRecordsToChain) == kScummvmRecordsToChain;
+    }
+    if (version == HeaderVersion::v3) {
+        return seen_as_3 ? Scummvm281::reads_it : Scummvm281::version_3_seen_as_2;
+    }
+    return seen_as_3 ? Scummvm281::version_2_seen_as_3 : Scummvm281::reads_it;
+}
+
+bool stored_compressed(const ResourceRead& resource) {
+    const VolRecordHeader& header = *resource.record.header;
+    return header.packed_picture || header.stored_length != header.length;
+}
+
+}  // namespace
+
+ReaderCompatibility judge_readers(const GameFiles& files, DirectoryLayout layout,
+                                  const GameReading& reading) {
+    ReaderCompatibility compatibility;
+    compatibility.combined_layout_readers =
+        judge_combined_layout_readers(layout, reading.header_version);
+    if (layout == DirectoryLayout::four_files) {
+        compatibility.vol_walked = vol_of_first_logic(files);
+    }
+    compatibility.scummvm_281 =
+        judge_scummvm_281(files, layout, reading.header_version, compatibility.vol_walked);
+    for (const ResourceRead& resource : reading.resources) {
+        if (!resource.record.fault && stored_compressed(resource) &&
+            resource.record.header->stored_length > resource.record.header->length) {
+            compatibility.grown_by_compression.push_back(&resource);
+        }
+    }
+    return compatibility;
+}
+
+std::string rebuild_switches(const GameFolder& game, const GameReading& reading) {
+    std::string switches;
+    auto add = [&switches](const std::string& word) {
+        switches += switches.empty() ? word : " " + word;
+    };
+    if (reading.header_version == HeaderVersion::v3) {
+        add("-v3");
+        for (const ResourceRead& resource : reading.resources) {
+            if (!resource.record.fault && stored_compressed(resource)) {
+                add("-c");
+                break;
+            }
+        }
+    }
+    if (game.layout.layout == DirectoryLayout::combined) {
+        std::string id;
+        for (const char c : game.layout.id) {
+            id += ascii_upper(c);
+        }
+        add("-g" + id);
+    }
+    return switches;
+}
+
+}  // namespace agi

@@ -1,0 +1,167 @@
+// What resunpack -t says each family of interpreters does with a build, and the respack switches
+// an extraction prints for rebuilding the game in its own layout.
+
+#include <gtest/gtest.h>
+
+#include "cli/respack_runner.h"
+#include "cli/resunpack_runner.h"
+
+namespace agi::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of the Readers section, from its heading to the blank line after it.
+std::string readers_section(const std::string& output) {
+    const std::size_t start = output.find("Readers:\n");
+    if (start == std::string::npos) {
+        return "";
+    }
+    return output.substr(start, output.find("\n\n", start) + 2 - start);
+}
+
+struct Input {
+    std::string name;
+    fs::path res;
+    fs::path dir;
+};
+
+std::vector<Input> inputs() {
+    std::vector<Input> all{
+        {"sample", fs::path(AGI_SAMPLE_DIR) / "res", fs::path(AGI_SAMPLE_DIR) / "dir"}};
+    if (std::optional<fs::path> games = games_dir()) {
+        for (const std::string& name : game_names()) {
+            all.push_back({name, *games / name / "res", *games / name / "game"});
+        }
+    }
+    return all;
+}
+
+// Builds `input` into a fresh folder with `switches`; the folder lives as long as the result.
+struct Built {
+    TempDir out;
+    ProgramResult check;
+};
+
+std::unique_ptr<Built> build_and_check(const Input& input, std::vector<std::string> switches) {
+    auto built = std::make_unique<Built>();
+    switches.insert(switches.end(),
+                    {input.res.string(), input.dir.string(), built->out.path().string()});
+    const ProgramResult result = run_program(kRespack, switches);
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    built->check = run_program(kResunpack, {"-t", built->out.path().string()});
+    return built;
+}
+
+TEST(ResunpackReaders, EveryReaderReadsCombinedAndVersion2Builds) {
+    if (!games_dir()) {
+        std::cout << "The real games are absent: only the sample is checked.\n";
+    }
+    for (const Input& input : inputs()) {
+        for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
+                 {}, {"-b"}, {"-v3", "-gID"}, {"-v3", "-c", "-gID"}, {"-v3", "-c", "-b", "-gID"}}) {
+            SCOPED_TRACE(input.name + " " + testing::PrintToString(switches));
+            const auto built = build_and_check(input, switches);
+            EXPECT_EQ(built->check.exit_status, 0);
+            EXPECT_EQ(lines_starting(built->check.output, "Error"), std::vector<std::string>{});
+            const std::string section = readers_section(built->check.output);
+            EXPECT_TRUE(
+                section.starts_with("Readers:\n"
+                                    "Original interpreter, ScummVM up to 2.7, NAGI: "
+                                    "reads it\n"
+                                    "ScummVM 2.8.1 and later: reads it\n"))
+                << section;
+        }
+    }
+}
+
+TEST(ResunpackReaders, FourFileVersion3BuildOfTheSampleIsReadByNoInterpreter) {
+    const Input sample = inputs()[0];
+    const auto built = build_and_check(sample, {"-v3"});
+    // A warning, not a fault.
+    EXPECT_EQ(built->check.exit_status, 0);
+    EXPECT_EQ(readers_section(built->check.output),
+              "Readers:\n"
+              "Original interpreter, ScummVM up to 2.7, NAGI: does not read it: beside four "
+              "directory files it reads version 2 headers (build with -g<ID> for the combined "
+              "layout)\n"
+              "ScummVM 2.8.1 and later: does not read it: " +
+                  (built->out.path() / "vol.0").string() +
+                  " does not start with ten records that chain as version 3 records, so it "
+                  "reads version 2 headers (build with -g<ID> for the combined layout)\n\n");
+}
+
+TEST(ResunpackReaders, TenChainingRecordsLetScummVm281ReadFourFiles) {
+    GameFolder game;
+    Bytes log;
+    for (int i = 0; i < 10; ++i) {
+        log.insert(log.end(), {0x00, 0x00, 0x00});
+        game.resource("logic." + std::to_string(i), {static_cast<std::uint8_t>(i)});
+    }
+    game.directories(log);
+    for (int records : {10, 9}) {
+        SCOPED_TRACE(records);
+        if (records == 9) {
+            fs::remove(game.res() / "logic.9");
+        }
+        ASSERT_EQ(game.build({"-v3"}, {.input = "", .close_input = false, .extra_environment = {}})
+                      .exit_status,
+                  records == 10 ? 0 : 2);
+        const ProgramResult check = run_program(kResunpack, {"-t", game.out().string()});
+        const std::vector<std::string> lines = lines_starting(check.output, "ScummVM 2.8.1");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].starts_with("ScummVM 2.8.1 and later: reads it"), records == 10)
+            << lines[0];
+    }
+}
+
+TEST(ResunpackReaders, NamesTheRecordsThatCompressionMadeLonger) {
+    GameFolder game;
+    game.directories({}, {}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    game.resource("view.0", {0x41});            // 1 byte stored as a 4-byte stream
+    game.resource("view.1", Bytes(100, 0x42));  // shrinks
+    ASSERT_EQ(game.build({"-v3", "-c", "-gKQ"}).exit_status, 0);
+    const ProgramResult check = run_program(kResunpack, {"-t", game.out().string()});
+    EXPECT_EQ(check.exit_status, 0);
+    EXPECT_EQ(lines_starting(check.output, "Note:"),
+              std::vector<std::string>{
+                  "Note: 1 record is stored compressed though longer than the resource (legal, "
+                  "and read by current readers; some older tools assume it never happens): "
+                  "view.0"});
+}
+
+TEST(ResunpackReaders, ExtractionPrintsTheSwitchesThatRebuildTheSameGame) {
+    for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
+             {}, {"-v3"}, {"-v3", "-c"}, {"-v3", "-gKQ4"}, {"-v3", "-c", "-gKQ4"}}) {
+        SCOPED_TRACE(testing::PrintToString(switches));
+        const Input sample = inputs()[0];
+        const auto built = build_and_check(sample, switches);
+        TempDir extracted;
+        const ProgramResult extraction =
+            run_program(kResunpack, {built->out.path().string(), extracted.path().string()});
+        ASSERT_EQ(extraction.exit_status, 0) << extraction.output;
+        std::string expected = "Rebuild with: respack ";
+        for (const std::string& word : switches) {
+            expected += word + " ";
+        }
+        const std::string folder = extracted.path().string();
+        expected += folder + " " + folder + " <output-path>";
+        EXPECT_EQ(lines_starting(extraction.output, "Rebuild with:"),
+                  std::vector<std::string>{expected});
+        // Those switches build the same bytes again, with the options files that are the game
+        // maker's own: the records do not tell them.
+        for (const auto& entry : fs::directory_iterator(sample.res)) {
+            if (entry.path().extension() == ".options") {
+                fs::copy_file(entry.path(), extracted.path() / entry.path().filename());
+            }
+        }
+        TempDir rebuilt;
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {folder, folder, rebuilt.path().string()});
+        ASSERT_EQ(run_program(kRespack, args).exit_status, 0);
+        EXPECT_EQ(snapshot_folder(rebuilt.path()), snapshot_folder(built->out.path()));
+    }
+}
+
+}  // namespace
+}  // namespace agi::test
