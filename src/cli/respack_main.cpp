@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kExitFatal = 1;
 constexpr int kExitSomeRecordsFailed = 2;
+constexpr int kExitOptionsUnread = 3;
 
 int finish(int status) {
     std::cout.flush();
@@ -57,5 +58,8 @@ int main(int argc, char** argv) {
         return finish(kExitFatal);
     }
     std::cout << "Done!\n\n";
-    return finish(build->record_failed ? kExitSomeRecordsFailed : EXIT_SUCCESS);
+    if (build->record_failed) {
+        return finish(kExitSomeRecordsFailed);
+    }
+    return finish(build->options_unreadable ? kExitOptionsUnread : EXIT_SUCCESS);
 }

@@ -17,6 +17,8 @@ std::string respack_message(const BuildFailure& failure) {
             return "Error writing new directory file " + path;
         case BuildError::new_directory_too_large:
             return "Error new directory file " + path + " is larger than 65535 bytes";
+        case BuildError::options_unreadable:
+            return "Error reading options file " + path + ": the resource is stored as it is\n";
         case BuildError::resource_unreadable:
             return "Error opening resource file " + path + "\n";
         case BuildError::resource_too_large:

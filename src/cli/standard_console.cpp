@@ -12,4 +12,8 @@ void StandardConsole::record_failed(const BuildFailure& failure) {
     std::getchar();
 }
 
+void StandardConsole::warn(const BuildFailure& failure) {
+    std::cout << respack_message(failure);
+}
+
 }  // namespace agi

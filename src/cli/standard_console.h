@@ -12,6 +12,7 @@ class StandardConsole : public BuildConsole {
 public:
     std::ostream& out() override { return std::cout; }
     void record_failed(const BuildFailure& failure) override;
+    void warn(const BuildFailure& failure) override;
 };
 
 }  // namespace agi

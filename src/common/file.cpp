@@ -62,6 +62,14 @@ Result<std::vector<std::uint8_t>, FileError> File::read_all(std::size_t max_size
     return bytes;
 }
 
+Result<std::size_t, FileError> File::read_some(std::span<std::uint8_t> bytes) {
+    const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file_);
+    if (std::ferror(file_)) {
+        return Failure{FileError::read_failed};
+    }
+    return count;
+}
+
 Result<void, FileError> File::write_all(std::span<const std::uint8_t> bytes) {
     // An empty span may have no data pointer, which fwrite must not be given.
     if (bytes.empty()) {

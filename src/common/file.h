@@ -41,6 +41,9 @@ public:
     // cut; the file is read one byte past the limit rather than trusting a size taken before.
     Result<std::vector<std::uint8_t>, FileError> read_all(std::size_t max_size);
 
+    // Up to bytes.size() bytes from the current position; 0 at the end of the file.
+    Result<std::size_t, FileError> read_some(std::span<std::uint8_t> bytes);
+
     // One call: in append mode one system write, so a record reaches the file whole or fails.
     Result<void, FileError> write_all(std::span<const std::uint8_t> bytes);
 

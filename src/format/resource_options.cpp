@@ -57,22 +57,38 @@ void apply_line(std::string_view line, ResourceOptions& options) {
 
 }  // namespace
 
-ResourceOptions parse_resource_options(std::string_view text) {
-    ResourceOptions options;
-    while (!text.empty()) {
-        // A piece ends after its line end or after kOptionsPieceLength characters, whichever
-        // comes first; the line end itself is not part of the value.
-        std::size_t piece_length = std::min(text.size(), kOptionsPieceLength);
-        std::size_t line_end = text.substr(0, piece_length).find('\n');
-        std::string_view piece = text.substr(0, piece_length);
-        if (line_end != std::string_view::npos) {
-            piece = text.substr(0, line_end);
-            piece_length = line_end + 1;
+void ResourceOptionsReader::feed(std::string_view text) {
+    // A piece ends at its line end or after kOptionsPieceLength characters, whichever comes
+    // first; the line end itself is not part of the value.
+    for (const char c : text) {
+        if (c == '\n') {
+            apply_line(line_, options_);
+            line_.clear();
+            continue;
         }
-        apply_line(piece, options);
-        text.remove_prefix(piece_length);
+        line_.push_back(c);
+        if (line_.size() == kOptionsPieceLength) {
+            apply_line(line_, options_);
+            line_.clear();
+        }
     }
-    return options;
+}
+
+ResourceOptions ResourceOptionsReader::finish() {
+    if (!line_.empty()) {
+        apply_line(line_, options_);
+        line_.clear();
+    }
+    return options_;
+}
+
+ResourceOptions parse_resource_options(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    ResourceOptionsReader reader;
+    reader.feed(text);
+    return reader.finish();
 }
 
 }  // namespace agi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace agi {
@@ -20,8 +21,23 @@ struct ResourceOptions {
 // this many characters, each a line of its own.
 inline constexpr std::size_t kOptionsPieceLength = 254;
 
-// Reads the lines of an options file's text: key=value, the key compared with "compression"
-// ignoring case, nothing trimmed, the value read like atoi, later lines overriding earlier ones.
+// Reads the lines of an options file's text as it arrives, in pieces of any size: key=value, the
+// key compared with "compression" ignoring case, nothing trimmed, the value read like atoi,
+// later lines overriding earlier ones.
+class ResourceOptionsReader {
+public:
+    void feed(std::string_view text);
+    ResourceOptions finish();
+
+private:
+    ResourceOptions options_;
+    std::string line_;  // the piece read so far, at most kOptionsPieceLength characters
+};
+
+// Editors that save UTF-8 may put these bytes at the start of a file; they are no text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text of a whole options file, a byte order mark at its start passed over.
 ResourceOptions parse_resource_options(std::string_view text);
 
 }  // namespace agi

@@ -128,6 +128,7 @@ Result<BuildOutcome, BuildFailure> run_passes(const BuildSettings& settings, Bui
             return Failure{ended.error()};
         }
         outcome.record_failed = outcome.record_failed || pass.record_failed;
+        outcome.options_unreadable = outcome.options_unreadable || pass.options_unreadable;
     }
     if (auto finished = output.finish(); !finished) {
         return Failure{finished.error()};

@@ -8,7 +8,8 @@
 namespace agi {
 
 struct BuildOutcome {
-    bool record_failed = false;  // a used entry was left empty because its record failed
+    bool record_failed = false;       // a used entry was left empty because its record failed
+    bool options_unreadable = false;  // a resource was stored as it is for want of its options
 };
 
 // Runs the directory passes for logic, picture, view and sound, in this order, into the output

@@ -13,6 +13,8 @@ enum class BuildError {
     new_directory_unopenable,    // a directory file in the output folder
     new_directory_write_failed,  // ditto
     new_directory_too_large,     // a combined directory past the reach of its 16-bit offsets
+    // The resource is stored as it is; the build goes on.
+    options_unreadable,  // its options file is there but cannot be read
     // Leave one entry empty; the build goes on.
     resource_unreadable,
     resource_too_large,  // over 65,535 bytes: it does not fit a record

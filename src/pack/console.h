@@ -16,6 +16,9 @@ public:
 
     // Prints the failure's message and waits for the user before the build goes on.
     virtual void record_failed(const BuildFailure& failure) = 0;
+
+    // Prints the failure's message; the build goes on at once.
+    virtual void warn(const BuildFailure& failure) = 0;
 };
 
 }  // namespace agi

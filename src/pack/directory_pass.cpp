@@ -17,19 +17,32 @@ void print_notices(const ResourceOptions& options, BuildConsole& console) {
     }
 }
 
+// The options of a resource; when its options file cannot be read, compression is not used,
+// since the file might forbid it.
+ResourceOptions options_for(const std::filesystem::path& options_file, BuildConsole& console,
+                            PassOutcome& outcome) {
+    auto options = read_resource_options(options_file);
+    if (!options) {
+        console.warn({BuildError::options_unreadable, options_file});
+        outcome.options_unreadable = true;
+        return ResourceOptions{0, 0};
+    }
+    print_notices(*options, console);
+    return *options;
+}
+
 // The new entry for resource `number`: the record's place, or empty.
 DirEntry::Bytes pack_entry(ResourceKind kind, int number, const DirEntry& entry,
                            const BuildSettings& settings, FileFinder& finder,
-                           ResourcePacker& packer, BuildConsole& console, bool& record_failed) {
+                           ResourcePacker& packer, BuildConsole& console, PassOutcome& outcome) {
     const std::string name = resource_file_name(kind, number);
     const ResourceOptions options =
-        read_resource_options(finder.find(settings.resource_path, options_file_name(name)));
-    print_notices(options, console);
+        options_for(finder.find(settings.resource_path, options_file_name(name)), console, outcome);
     Result<RecordPlace, BuildFailure> place =
         packer.pack(finder.find(settings.resource_path, name), entry.vol, kind, options);
     if (!place) {
         console.record_failed(place.error());
-        record_failed = true;
+        outcome.record_failed = true;
         return DirEntry::kEmptyBytes;
     }
     return DirEntry{place->vol, place->offset}.encode();
@@ -59,7 +72,7 @@ PassOutcome pack_directory(ResourceKind kind, std::span<const std::uint8_t> dire
         DirEntry::Bytes new_entry = DirEntry::kEmptyBytes;
         if (std::optional<DirEntry> entry = DirEntry::decode(input)) {
             new_entry = pack_entry(kind, static_cast<int>(number), *entry, settings, finder, packer,
-                                   console, outcome.record_failed);
+                                   console, outcome);
         }
         outcome.entries.insert(outcome.entries.end(), new_entry.begin(), new_entry.end());
     }

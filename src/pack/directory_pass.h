@@ -21,6 +21,7 @@ Result<std::vector<std::uint8_t>, BuildFailure> read_directory(ResourceKind kind
 struct PassOutcome {
     std::vector<std::uint8_t> entries;  // the new directory: one entry per whole input entry
     bool record_failed = false;         // a used entry was left empty because its record failed
+    bool options_unreadable = false;    // a resource was stored as it is for want of its options
 };
 
 // Prints a line per entry and packs the resource of every used one. Entry n of the result

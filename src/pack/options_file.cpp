@@ -1,24 +1,40 @@
 #include "pack/options_file.h"
 
+#include <array>
 #include <string_view>
-
-#include "common/file.h"
+#include <system_error>
 
 namespace agi {
-namespace {
 
-// Options files are a few lines long; a larger one is treated as unreadable.
-constexpr std::size_t kMaxOptionsFileSize = 1 << 20;
-
-}  // namespace
-
-ResourceOptions read_resource_options(const std::filesystem::path& options_file) {
-    auto text = read_whole_file(options_file, kMaxOptionsFileSize);
-    if (!text) {
-        return {};
+Result<ResourceOptions, FileError> read_resource_options(
+    const std::filesystem::path& options_file) {
+    std::error_code error;
+    if (!std::filesystem::exists(options_file, error)) {
+        return ResourceOptions{};
     }
-    return parse_resource_options(
-        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    Result<File, FileError> file = File::open(options_file, File::Mode::read);
+    if (!file) {
+        return Failure{file.error()};
+    }
+    ResourceOptionsReader reader;
+    std::array<std::uint8_t, 1 << 16> chunk;
+    bool first = true;
+    for (;;) {
+        Result<std::size_t, FileError> count = file->read_some(chunk);
+        if (!count) {
+            return Failure{count.error()};
+        }
+        if (*count == 0) {
+            return reader.finish();
+        }
+        std::string_view text(reinterpret_cast<const char*>(chunk.data()), *count);
+        // A chunk holds the whole start of the file: a byte order mark is in it whole or absent.
+        if (first && text.starts_with(kByteOrderMark)) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        first = false;
+        reader.feed(text);
+    }
 }
 
 }  // namespace agi

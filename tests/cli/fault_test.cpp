@@ -260,17 +260,29 @@ TEST(RespackFaultTest, ResourceFileThatIsAFolderFailsAloneAndTheRunGoesOn) {
     build.expect_output(HeaderVersion::v2, {{kLogic, 0}});
 }
 
-TEST(RespackFaultTest, OptionsFileThatIsAFolderIsTakenAsMissing) {
+// It might forbid compression: the resource is stored as it is, and the status says to look.
+TEST(RespackFaultTest, OptionsFileThatIsAFolderIsReportedAndItsResourceStoredAsItIs) {
     BuildFolders build;
     build.set_entries(kView, {0});
-    build.add_resource(kView, 0, pattern(100, 2));
-    fs::create_directory(build.resource(kView, 0).string() + ".options");
+    const Bytes view = pattern(100, 2);
+    build.add_resource(kView, 0, view);
+    const fs::path options = build.resource(kView, 0).string() + ".options";
+    fs::create_directory(options);
 
     const ProgramResult result = build.run({"-v3", "-c"});
-    EXPECT_EQ(
-        result.output,
-        Transcript().pass(kLogic).pass(kPicture).pass(kView).entry(kView, 0).pass(kSound).done());
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, Transcript()
+                                 .pass(kLogic)
+                                 .pass(kPicture)
+                                 .pass(kView)
+                                 .entry(kView, 0,
+                                        "Error reading options file " + options.string() +
+                                            ": the resource is stored as it is\n")
+                                 .pass(kSound)
+                                 .done());
+    EXPECT_EQ(result.exit_status, 3);
+    Bytes record{0x12, 0x34, 0x00, 100, 0x00, 100, 0x00};
+    record.insert(record.end(), view.begin(), view.end());
+    EXPECT_EQ(test::read_bytes(build.out / "vol.0"), record);
 }
 
 TEST(RespackFaultTest, ResourcePathThatIsAFileOrMissingFailsEveryRecord) {
@@ -659,11 +671,13 @@ TEST(RespackFaultTest, NamedPipeInPlaceOfAFileNeverWaits) {
          [](const BuildFolders& b) {
              return fs::path(b.resource(kLogic, 0).string() + ".options");
          },
-         0,
-         [](const BuildFolders&) {
+         3,
+         [](const BuildFolders& b) {
              return Transcript()
                  .pass(kLogic)
-                 .entry(kLogic, 0)
+                 .entry(kLogic, 0,
+                        "Error reading options file " + b.resource(kLogic, 0).string() +
+                            ".options: the resource is stored as it is\n")
                  .pass(kPicture)
                  .pass(kView)
                  .pass(kSound)

@@ -11,7 +11,8 @@ namespace agi::fuzz {
 
 namespace {
 
-// The reading rules restated on their own, to hold the reader to: a line is at most 254
+// The reading rules restated on their own, to hold the reader to: a byte order mark at the start
+// is passed over, a line is at most 254
 // characters (a longer one is read in pieces, each a line), its text ends at a NUL byte, the key
 // is the text before the first "=", compared with "compression" ignoring case, and a value is 0
 // when, after blanks and a sign, its digits are all zeros or there are none.
@@ -64,6 +65,10 @@ void apply_line(std::string_view line, ExpectedOptions& options) {
 
 ExpectedOptions expected_options(std::string_view text) {
     constexpr std::size_t kLongestLine = 254;
+    // A UTF-8 byte order mark at the very start is no text.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
     ExpectedOptions options;
     std::string line;
     for (char c : text) {

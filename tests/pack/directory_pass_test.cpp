@@ -22,10 +22,12 @@ public:
         failures.push_back(failure);
         printed_at_failure.push_back(printed.str());
     }
+    void warn(const BuildFailure& failure) override { warnings.push_back(failure); }
 
     std::ostringstream printed;
     std::vector<BuildFailure> failures;
     std::vector<std::string> printed_at_failure;
+    std::vector<BuildFailure> warnings;
 };
 
 // Folders of a build in a temporary directory.
