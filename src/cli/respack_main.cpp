@@ -11,6 +11,7 @@
 #include "cli/respack_messages.h"
 #include "cli/standard_console.h"
 #include "cli/standard_streams.h"
+#include "common/folder_lock.h"
 #include "pack/build.h"
 
 namespace {
@@ -19,9 +20,12 @@ constexpr int kExitFatal = 1;
 constexpr int kExitSomeRecordsFailed = 2;
 constexpr int kExitOptionsUnread = 3;
 
+// Held in the output folder for the whole run; a folder that cannot take it (one that does not
+// exist, say) is reported by the build's own messages.
+constexpr std::string_view kLockFileName = ".respack.lock";
+
 int finish(int status) {
-    std::cout.flush();
-    return status;
+    return agi::finish_output(status, kExitFatal, "respack");
 }
 
 bool is_same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -33,6 +37,7 @@ bool is_same_folder(const std::filesystem::path& a, const std::filesystem::path&
 
 int main(int argc, char** argv) {
     agi::keep_standard_streams_open();
+    agi::ignore_file_size_signal();
     agi::print_respack_banner(std::cout);
     std::optional<agi::BuildSettings> settings =
         agi::parse_respack_command_line(argc, argv, std::cout);
@@ -43,6 +48,12 @@ int main(int argc, char** argv) {
     if (is_same_folder(settings->output_path, settings->dir_path)) {
         std::cout << agi::respack_message(
             {agi::BuildError::output_is_dir_path, settings->output_path});
+        return finish(kExitFatal);
+    }
+    // Two runs into one folder would interleave their records.
+    auto lock = agi::FolderLock::acquire(settings->output_path, kLockFileName);
+    if (!lock && lock.error() == agi::FolderLockError::held_elsewhere) {
+        std::cout << agi::respack_message({agi::BuildError::output_in_use, settings->output_path});
         return finish(kExitFatal);
     }
     auto cleared = agi::clear_output_folder(settings->output_path, settings->game_id);

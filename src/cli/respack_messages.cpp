@@ -7,6 +7,8 @@ std::string respack_message(const BuildFailure& failure) {
     switch (failure.error) {
         case BuildError::output_is_dir_path:
             return "Error output path " + path + " is the dir path\n";
+        case BuildError::output_in_use:
+            return "Error output path " + path + " is in use by another respack run\n";
         case BuildError::earlier_result_not_removed:
             return "Error removing " + path + " of an earlier build\n";
         case BuildError::directory_unopenable:

@@ -7,6 +7,7 @@
 #include "cli/resunpack_command_line.h"
 #include "cli/resunpack_messages.h"
 #include "cli/resunpack_report.h"
+#include "cli/standard_streams.h"
 #include "unpack/extraction.h"
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
@@ -18,8 +19,12 @@ constexpr int kExitFaultyResources = 1;
 constexpr int kExitUnusable = 2;  // a usage error, an unreadable game folder, a failed write
 
 int finish(int status) {
-    std::cout.flush();
-    return status;
+    return agi::finish_output(status, kExitUnusable, "resunpack");
+}
+
+bool is_same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 // A combined directory is the layout of version 3 games, so only a switch overrides it.
@@ -60,10 +65,17 @@ int main(int argc, char** argv) {
         agi::print_info(std::cout, *request);
         return finish(kExitClean);
     }
+    agi::ignore_file_size_signal();
     agi::print_resunpack_banner(std::cout);
     std::optional<agi::UnpackSettings> settings =
         agi::parse_resunpack_command_line(argc, argv, std::cout);
     if (!settings) {
+        return finish(kExitUnusable);
+    }
+    // Nothing in the game folder is ever changed.
+    if (!settings->check_only && is_same_folder(settings->output_path, settings->game_path)) {
+        std::cout << agi::resunpack_message(
+            {agi::GameFolderError::output_is_game_folder, settings->output_path});
         return finish(kExitUnusable);
     }
     auto loaded = agi::load_game_folder(settings->game_path);

@@ -5,6 +5,8 @@ namespace agi {
 std::string resunpack_message(const GameFolderFailure& failure) {
     const std::string path = failure.path.string();
     switch (failure.error) {
+        case GameFolderError::output_is_game_folder:
+            return "Error output path " + path + " is the game folder\n";
         case GameFolderError::not_a_folder:
             return "Error opening game folder " + path + "\n";
         case GameFolderError::no_directory_files:

@@ -7,6 +7,9 @@
 #include <cerrno>
 #endif
 
+#include <csignal>
+#include <iostream>
+
 namespace agi {
 
 void keep_standard_streams_open() {
@@ -21,6 +24,21 @@ void keep_standard_streams_open() {
         }
     }
 #endif
+}
+
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+int finish_output(int status, int failed_status, const char* program) {
+    std::cout.flush();
+    if (std::cout) {
+        return status;
+    }
+    std::cerr << program << ": cannot write standard output\n";
+    return status == 0 ? failed_status : status;
 }
 
 }  // namespace agi

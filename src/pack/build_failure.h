@@ -7,6 +7,7 @@ namespace agi {
 enum class BuildError {
     // Refused before anything is touched: clearing that folder would delete the game's files.
     output_is_dir_path,
+    output_in_use,               // another run holds the output folder's lock
     earlier_result_not_removed,  // a file of an earlier build in the output folder
     // End the build.
     directory_unopenable,        // a directory file in the dir folder

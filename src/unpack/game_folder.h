@@ -31,6 +31,7 @@ struct LayoutGuess {
 std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_names);
 
 enum class GameFolderError {
+    output_is_game_folder,  // an extraction would write into the game
     not_a_folder,
     no_directory_files,
     missing_directory_file,

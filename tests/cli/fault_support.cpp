@@ -38,12 +38,13 @@ std::map<std::string, Bytes> snapshot(const fs::path& path) {
 }
 
 std::optional<ProgramResult> run_with_file_size_limit(std::uint64_t limit, const fs::path& program,
-                                                      const std::vector<std::string>& args) {
+                                                      const std::vector<std::string>& args,
+                                                      bool program_handles_signal) {
     const std::optional<fs::path> prlimit = find_program("prlimit");
     if (!prlimit) {
         return std::nullopt;
     }
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, program_handles_signal ? SIG_DFL : SIG_IGN);
     TempDir status;
     const fs::path status_file = status / "status";
     std::vector<std::string> shell_args{"-c",

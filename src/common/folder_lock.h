@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace agi {
+
+enum class FolderLockError {
+    held_elsewhere,  // another process holds the lock
+    cannot_create,   // no lock file can be made there (a missing folder, say)
+};
+
+// An exclusive lock on a folder, held through a lock file in it for as long as the object lives,
+// and released (the file removed) when it goes; the system releases it too if the process dies,
+// so no stale lock ever blocks a later run.
+class FolderLock {
+public:
+    static Result<FolderLock, FolderLockError> acquire(const std::filesystem::path& folder,
+                                                       std::string_view file_name);
+
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&&) = delete;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+
+private:
+#ifdef _WIN32
+    using Handle = void*;
+#else
+    using Handle = int;
+#endif
+    FolderLock(std::filesystem::path path, Handle handle)
+        : path_(std::move(path)), handle_(handle) {}
+
+    std::filesystem::path path_;
+    Handle handle_;
+    bool held_ = true;
+};
+
+}  // namespace agi

@@ -1,0 +1,108 @@
+// Runs that must not lose or corrupt anything quietly: two runs into one folder, an extraction
+// into the game itself, a file-size limit, standard output that cannot be written, a file of an
+// earlier build that cannot be removed.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include "cli/fault_support.h"
+#include "cli/respack_runner.h"
+#include "cli/resunpack_runner.h"
+
+namespace agi::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void make_game(const GameFolder& game) {
+    game.directories({0x00, 0x00, 0x00}, {}, {}, {});
+    game.resource("logic.0", Bytes(3000, 0x41));
+}
+
+#ifndef _WIN32
+TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) {
+    GameFolder game;
+    make_game(game);
+    write_bytes(game.out() / "vol.0", Bytes{1, 2, 3});
+    // The lock a first run holds for its whole run.
+    const fs::path lock_file = game.out() / ".respack.lock";
+    const int fd = open(lock_file.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const ProgramResult refused = game.build({"-v3"});
+    close(fd);
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.output, kBanner + "Error output path " + game.out().string() +
+                                  " is in use by another respack run\n");
+    EXPECT_EQ(game.output_file("vol.0"), (Bytes{1, 2, 3}));
+
+    // Once it is let go, a run goes ahead and leaves no lock file behind.
+    const ProgramResult built = game.build({"-v3"});
+    EXPECT_EQ(built.exit_status, 0) << built.output;
+    EXPECT_FALSE(fs::exists(lock_file));
+    EXPECT_EQ(game.output_file("vol.0").size(), 3007u);
+}
+
+TEST(RespackSafety, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+    GameFolder game;
+    make_game(game);
+    const auto result = run_with_file_size_limit(
+        1000, kRespack, {game.res().string(), game.dir().string(), game.out().string()}, true);
+    if (!result) {
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    }
+    EXPECT_EQ(result->exit_status, 2) << "153 means the signal ended it";
+    EXPECT_EQ(result->output, kBanner + "\nProcessing logics\n\nlogic.0\nError writing VOL file " +
+                                  (game.out() / "vol.0").string() + "\n" +
+                                  pass_lines("picture", 0) + pass_lines("view", 0) +
+                                  pass_lines("sound", 0) + "Done!\n\n");
+    EXPECT_EQ(fs::file_size(game.out() / "vol.0"), 0u);
+}
+
+TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
+    GameFolder game;
+    make_game(game);
+    TempDir unpacked;
+    for (const auto& [program, args, status] :
+         std::vector<std::tuple<fs::path, std::vector<std::string>, int>>{
+             {kRespack, {game.res().string(), game.dir().string(), game.out().string()}, 1},
+             {kResunpack, {game.out().string(), unpacked.path().string()}, 2},
+             {kResunpack, {"-t", game.out().string()}, 2}}) {
+        SCOPED_TRACE(program.filename().string() + " " + testing::PrintToString(args));
+        std::vector<std::string> shell_args{"-c", "exec \"$@\" >/dev/full", "sh", program.string()};
+        shell_args.insert(shell_args.end(), args.begin(), args.end());
+        const ProgramResult result = run_program("/bin/sh", shell_args);
+        EXPECT_EQ(result.exit_status, status);
+        EXPECT_EQ(result.errors, program.filename().string() + ": cannot write standard output\n");
+    }
+    // The build itself was written.
+    EXPECT_EQ(game.output_file("vol.0").size(), 3005u);
+}
+#endif
+
+TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
+    GameFolder game;
+    make_game(game);
+    ASSERT_EQ(game.build({"-v3", "-gKQ"}).exit_status, 0);
+    const auto before = snapshot_folder(game.out());
+    for (const fs::path& spelling : {game.out(), game.out() / ".", game.out() / ".." / "out"}) {
+        SCOPED_TRACE(spelling.string());
+        const ProgramResult result =
+            run_program(kResunpack, {game.out().string(), spelling.string()});
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.output, kUnpackBanner + "Error output path " + spelling.string() +
+                                     " is the game folder\n");
+        EXPECT_EQ(snapshot_folder(game.out()), before);
+    }
+}
+
+}  // namespace
+}  // namespace agi::test
