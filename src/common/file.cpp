@@ -2,10 +2,41 @@
 
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace agi {
 namespace {
 
+// Exclusive creation, which fopen's modes cannot ask for everywhere.
+std::FILE* create_file(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (fd >= 0 && file == nullptr) {
+        _close(fd);
+    }
+#else
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (fd >= 0 && file == nullptr) {
+        close(fd);
+    }
+#endif
+    return file;
+}
+
 std::FILE* open_file(const std::filesystem::path& path, File::Mode mode) {
+    if (mode == File::Mode::create) {
+        return create_file(path);
+    }
 #ifdef _WIN32
     const wchar_t* modes[] = {L"rb", L"wb", L"ab"};
     return _wfopen(path.c_str(), modes[static_cast<int>(mode)]);

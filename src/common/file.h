@@ -27,6 +27,7 @@ public:
         read,    // a regular file only: a named pipe would wait for a writer that never comes
         write,   // created, or emptied when it exists
         append,  // created when missing; every write goes to the end, unbuffered
+        create,  // created, and only when no file or link of that name is there
     };
 
     static Result<File, FileError> open(const std::filesystem::path& path, Mode mode);

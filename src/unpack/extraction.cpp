@@ -1,6 +1,9 @@
 #include "unpack/extraction.h"
 
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "common/file.h"
 #include "format/dir_entry.h"
@@ -11,18 +14,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Replaces the file at `path`, or leaves no file there when that fails. A symbolic link there
-// is removed first, so that nothing outside the output folder is written through it.
+// A new file beside `path` that no one else has made: written in full, then renamed over it.
+std::optional<std::pair<fs::path, File>> create_beside(const fs::path& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path temporary = path;
+        temporary += ".resunpack-" + std::to_string(attempt);
+        Result<File, FileError> file = File::open(temporary, File::Mode::create);
+        if (file) {
+            return std::make_pair(std::move(temporary), std::move(*file));
+        }
+    }
+    return std::nullopt;
+}
+
+// Replaces the file at `path` whole, or leaves it as it was. The bytes go to a new file that is
+// renamed over the old name, so no link there (symbolic or hard) is written through, and no
+// part of a file is ever taken for the whole one.
 Result<void, ExtractionFailure> write_file(const fs::path& path,
                                            std::span<const std::uint8_t> bytes) {
-    std::error_code error;
-    if (fs::is_symlink(path, error)) {
-        fs::remove(path, error);
+    const Failure<ExtractionFailure> failed{
+        ExtractionFailure{ExtractionError::cannot_write_file, path}};
+    auto created = create_beside(path);
+    if (!created) {
+        return failed;
     }
-    if (!write_whole_file(path, bytes)) {
-        // No part of a resource file stays behind to be taken for the whole one.
-        fs::remove(path, error);
-        return Failure{ExtractionFailure{ExtractionError::cannot_write_file, path}};
+    auto& [temporary, file] = *created;
+    const Result<void, FileError> written = file.write_all(bytes);
+    const Result<void, FileError> closed = file.close();
+    std::error_code error;
+    if (!written || !closed) {
+        fs::remove(temporary, error);
+        return failed;
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return failed;
     }
     return {};
 }

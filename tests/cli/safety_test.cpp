@@ -104,5 +104,27 @@ TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
     }
 }
 
+#ifndef _WIN32
+TEST(ResunpackSafety, HardLinkInTheOutputFolderIsReplacedNotWrittenThrough) {
+    GameFolder game;
+    make_game(game);
+    ASSERT_EQ(game.build({}).exit_status, 0);
+    TempDir elsewhere;
+    write_bytes(elsewhere / "precious", Bytes{7, 7, 7});
+    TempDir out;
+    fs::create_hard_link(elsewhere / "precious", out / "logic.0");
+    fs::create_hard_link(elsewhere / "precious", out / "logDir");
+    const ProgramResult result =
+        run_program(kResunpack, {game.out().string(), out.path().string()});
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(read_bytes(elsewhere / "precious"), (Bytes{7, 7, 7}));
+    EXPECT_EQ(read_bytes(out / "logic.0"), Bytes(3000, 0x41));
+    EXPECT_EQ(read_bytes(out / "logDir"), (Bytes{0x00, 0x00, 0x00}));
+    EXPECT_EQ(fs::hard_link_count(out / "logic.0"), 1u);
+    // No temporary file is left beside them.
+    EXPECT_EQ(snapshot_folder(out.path()).size(), 5u);
+}
+#endif
+
 }  // namespace
 }  // namespace agi::test
