@@ -27,6 +27,17 @@ std::string version_text(const GameFolder& game, const GameReading& reading, Ver
         case VersionSource::records:
             break;
     }
+    switch (reading.choice) {
+        case VersionChoice::records:
+            return text + " (found in the records the entries point at)";
+        case VersionChoice::unclear:
+            return text + " (unclear: records that read only with version 2 headers " +
+                   std::to_string(reading.clean_only_with_v2) + ", only with version 3 " +
+                   std::to_string(reading.clean_only_with_v3) + ")";
+        case VersionChoice::forced:
+        case VersionChoice::walked:
+            break;
+    }
     if (!reading.guess.vol_walked) {
         return text + " (no record to look at)";
     }
@@ -77,6 +88,12 @@ std::string fault_text(const ResourceRead& resource, HeaderVersion header_versio
                    " differs from the entry's VOL " + std::to_string(resource.entry.vol);
         case RecordFault::record_past_end:
             return record_end_text(resource, VolRecordHeader::size_for(header_version));
+        case RecordFault::overlaps_next:
+            return "record runs into the record at offset " + std::to_string(record.next_offset);
+        case RecordFault::version_unclear:
+            return "reads cleanly only with version " +
+                   std::to_string(version_number(record.clean_only_with)) +
+                   " headers, and the game's header version is unclear";
         case RecordFault::lzw_broken:
             return "broken LZW stream: " + lzw_problem(record.lzw_status);
         case RecordFault::lzw_length:

@@ -1,31 +1,175 @@
 #include "unpack/game_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 
 namespace agi {
 namespace {
 
-void read_kind(const GameFiles& files, ResourceKind kind, GameReading& reading) {
-    std::span<const std::uint8_t> directory = files.directories[kind];
-    KindTotals& totals = reading.totals[kind];
-    totals.entries = directory.size() / DirEntry::kSize;
-    for (std::size_t number = 0; number < totals.entries; ++number) {
-        std::optional<DirEntry> entry =
-            DirEntry::decode(directory.subspan(number * DirEntry::kSize).first<DirEntry::kSize>());
-        if (!entry) {
-            continue;
+std::vector<ResourceRead> used_entries(const GameFiles& files) {
+    std::vector<ResourceRead> resources;
+    for (ResourceKind kind : kResourceKinds) {
+        std::span<const std::uint8_t> directory = files.directories[kind];
+        const std::size_t entries = directory.size() / DirEntry::kSize;
+        for (std::size_t number = 0; number < entries; ++number) {
+            std::optional<DirEntry> entry = DirEntry::decode(
+                directory.subspan(number * DirEntry::kSize).first<DirEntry::kSize>());
+            if (entry) {
+                resources.push_back({kind, static_cast<int>(number), *entry, {}});
+            }
         }
+    }
+    return resources;
+}
+
+// The offsets the entries point at, per VOL file, in order.
+std::array<std::vector<std::uint32_t>, kMaxVolFiles> record_starts(
+    const std::vector<ResourceRead>& resources) {
+    std::array<std::vector<std::uint32_t>, kMaxVolFiles> starts;
+    for (const ResourceRead& resource : resources) {
+        starts[static_cast<std::size_t>(resource.entry.vol)].push_back(resource.entry.offset);
+    }
+    for (std::vector<std::uint32_t>& offsets : starts) {
+        std::sort(offsets.begin(), offsets.end());
+    }
+    return starts;
+}
+
+// A record whose stored bytes run into the next record an entry points at has taken that
+// record's header for its own bytes (a length field raised by damage, say).
+void check_overlap(ResourceRead& resource, HeaderVersion version,
+                   const std::vector<std::uint32_t>& starts) {
+    RecordRead& record = resource.record;
+    if (record.fault) {
+        return;
+    }
+    const auto next = std::upper_bound(starts.begin(), starts.end(), resource.entry.offset);
+    const std::uint64_t end = std::uint64_t{resource.entry.offset} +
+                              VolRecordHeader::size_for(version) + record.header->stored_length;
+    if (next != starts.end() && end > *next) {
+        record.fault = RecordFault::overlaps_next;
+        record.next_offset = *next;
+        record.bytes.clear();
+    }
+}
+
+std::vector<ResourceRead> read_all(const GameFiles& files, HeaderVersion version) {
+    std::vector<ResourceRead> resources = used_entries(files);
+    const auto starts = record_starts(resources);
+    for (ResourceRead& resource : resources) {
+        resource.record = read_record(files, version, resource.kind, resource.entry);
+        check_overlap(resource, version, starts[static_cast<std::size_t>(resource.entry.vol)]);
+    }
+    return resources;
+}
+
+void add_totals(const GameFiles& files, GameReading& reading) {
+    for (ResourceKind kind : kResourceKinds) {
+        reading.totals[kind].entries = files.directories[kind].size() / DirEntry::kSize;
+    }
+    for (const ResourceRead& resource : reading.resources) {
+        KindTotals& totals = reading.totals[resource.kind];
         ++totals.used;
-        ResourceRead resource{kind, static_cast<int>(number), *entry,
-                              read_record(files, reading.header_version, kind, *entry)};
         if (resource.record.fault) {
             ++totals.faults;
         } else {
             totals.bytes += resource.record.header->length;
             totals.stored += resource.record.header->stored_length;
         }
-        reading.resources.push_back(std::move(resource));
     }
+}
+
+// A clean record whose fields agree with the VOL file beyond its own bytes: it ends exactly where
+// the next record an entry points at starts, or where the file ends, or its stored bytes decode
+// exactly to its length. A record read with the wrong header version may still read cleanly by
+// chance; it rarely checks out as well.
+bool checks_out(const ResourceRead& resource, HeaderVersion version, const GameFiles& files,
+                const std::vector<std::uint32_t>& starts) {
+    const RecordRead& record = resource.record;
+    if (record.fault) {
+        return false;
+    }
+    const VolRecordHeader& header = *record.header;
+    if (header.packed_picture || header.stored_length != header.length) {
+        return true;
+    }
+    const std::uint64_t end = std::uint64_t{resource.entry.offset} +
+                              VolRecordHeader::size_for(version) + header.stored_length;
+    const auto next = std::upper_bound(starts.begin(), starts.end(), resource.entry.offset);
+    if (next != starts.end()) {
+        return end == *next;
+    }
+    return end == files.vols[static_cast<std::size_t>(resource.entry.vol)]->size();
+}
+
+struct Evidence {
+    std::size_t checked_out = 0;
+    std::size_t clean = 0;
+
+    auto operator<=>(const Evidence&) const = default;
+};
+
+Evidence evidence(const std::vector<ResourceRead>& resources, HeaderVersion version,
+                  const GameFiles& files) {
+    const auto starts = record_starts(resources);
+    Evidence found;
+    for (const ResourceRead& resource : resources) {
+        found.clean += !resource.record.fault;
+        found.checked_out += checks_out(resource, version, files,
+                                        starts[static_cast<std::size_t>(resource.entry.vol)]);
+    }
+    return found;
+}
+
+// A record that reads cleanly with one version only is a fault once the choice is unclear.
+void fault_what_one_version_alone_reads(std::vector<ResourceRead>& chosen,
+                                        const std::vector<ResourceRead>& other,
+                                        HeaderVersion version) {
+    const HeaderVersion other_version =
+        version == HeaderVersion::v2 ? HeaderVersion::v3 : HeaderVersion::v2;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        RecordRead& record = chosen[i].record;
+        const bool clean_here = !record.fault;
+        if (clean_here == !other[i].record.fault) {
+            continue;
+        }
+        record.fault = RecordFault::version_unclear;
+        record.clean_only_with = clean_here ? version : other_version;
+        record.bytes.clear();
+    }
+}
+
+// Chooses between the two readings of the same entries: the version whose records check out
+// more often, then the one that reads more records cleanly, then the walk of one VOL file.
+void choose_version(const GameFiles& files, GameReading& reading) {
+    reading.guess = detect_header_version(files);
+    std::vector<ResourceRead> as_v2 = read_all(files, HeaderVersion::v2);
+    std::vector<ResourceRead> as_v3 = read_all(files, HeaderVersion::v3);
+    const Evidence for_v2 = evidence(as_v2, HeaderVersion::v2, files);
+    const Evidence for_v3 = evidence(as_v3, HeaderVersion::v3, files);
+    HeaderVersion version = reading.guess.version;
+    if (for_v2 != for_v3) {
+        version = for_v2 > for_v3 ? HeaderVersion::v2 : HeaderVersion::v3;
+    }
+    reading.header_version = version;
+    reading.choice =
+        version == reading.guess.version ? VersionChoice::walked : VersionChoice::records;
+    std::vector<ResourceRead>& chosen = version == HeaderVersion::v2 ? as_v2 : as_v3;
+    const std::vector<ResourceRead>& other = version == HeaderVersion::v2 ? as_v3 : as_v2;
+    if (for_v2 == for_v3) {
+        for (std::size_t i = 0; i < as_v2.size(); ++i) {
+            const bool clean_v2 = !as_v2[i].record.fault;
+            const bool clean_v3 = !as_v3[i].record.fault;
+            reading.clean_only_with_v2 += clean_v2 && !clean_v3;
+            reading.clean_only_with_v3 += clean_v3 && !clean_v2;
+        }
+        if (reading.clean_only_with_v2 + reading.clean_only_with_v3 > 0) {
+            reading.choice = VersionChoice::unclear;
+            fault_what_one_version_alone_reads(chosen, other, version);
+        }
+    }
+    reading.resources = std::move(chosen);
 }
 
 }  // namespace
@@ -43,13 +187,12 @@ GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> force
     if (forced_version) {
         reading.header_version = *forced_version;
         reading.version_forced = true;
+        reading.choice = VersionChoice::forced;
+        reading.resources = read_all(files, *forced_version);
     } else {
-        reading.guess = detect_header_version(files);
-        reading.header_version = reading.guess.version;
+        choose_version(files, reading);
     }
-    for (ResourceKind kind : kResourceKinds) {
-        read_kind(files, kind, reading);
-    }
+    add_totals(files, reading);
     return reading;
 }
 

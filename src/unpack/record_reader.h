@@ -23,11 +23,13 @@ enum class RecordFault {
     bad_signature,    // the record does not start with 12 34
     vol_mismatch,     // the header's VOL byte is not the entry's VOL number
     record_past_end,  // the header or the stored bytes run past the end of the VOL file
+    overlaps_next,    // the stored bytes run into the record another entry points at
     lzw_broken,       // the LZW stream cannot be decoded
     lzw_length,       // the LZW stream ends before giving the header's resource length
     lzw_too_long,     // the LZW stream goes on past the header's resource length
     picture_length,   // the packed picture unpacks to another length than the header's
     picture_stored,   // the packed picture leaves some of its stored bytes unread
+    version_unclear,  // it reads cleanly with one header version only, and the game's is unclear
 };
 
 struct RecordRead {
@@ -41,6 +43,8 @@ struct RecordRead {
     LzwDecodeStatus lzw_status = LzwDecodeStatus::ok;  // lzw_broken
     std::size_t decoded_length = 0;                    // lzw_length, picture_length
     std::size_t stored_used = 0;                       // picture_stored
+    std::uint32_t next_offset = 0;                     // overlaps_next
+    HeaderVersion clean_only_with = HeaderVersion::v2;  // version_unclear
     // A clean LZW record whose END comes before its stored bytes end: they are left over.
     // Legal (a game may pad), so a warning, not a fault.
     std::size_t bytes_after_end = 0;

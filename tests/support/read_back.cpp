@@ -24,6 +24,10 @@ std::string fault_name(RecordFault fault) {
             return "broken LZW stream";
         case RecordFault::lzw_length:
             return "LZW stream does not decode to its length";
+        case RecordFault::overlaps_next:
+            return "record runs into the next";
+        case RecordFault::version_unclear:
+            return "header version unclear";
         case RecordFault::lzw_too_long:
             return "LZW stream goes on past its length";
         case RecordFault::picture_length:
