@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
 #include "support/test_support.h"
 
-namespace agi {
+namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Bytes;
-using test::TempDir;
-using test::write_bytes;
 
 struct LayoutCase {
     std::string name;
@@ -167,4 +163,4 @@ TEST(GameFolder, FilesViewsTheBytesRead) {
 }
 
 }  // namespace
-}  // namespace agi
+}  // namespace agi::test
