@@ -6,10 +6,10 @@
 #include <array>
 #include <iostream>
 
-#include "cli/respack_runner.h"
 #include "common/file_finder.h"
 #include "common/resource_kind.h"
 #include "format/file_names.h"
+#include "program_text.h"
 #include "support/read_back.h"
 
 namespace agi::test {

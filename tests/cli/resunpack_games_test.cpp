@@ -10,15 +10,12 @@
 #include "common/resource_kind.h"
 #include "format/dir_entry.h"
 #include "format/file_names.h"
-#include "resunpack_runner.h"
+#include "program_text.h"
 
 namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::filesystem::path kRespackProgram = RESPACK_BIN;
-const std::vector<std::string> kDirectoryFiles{"logDir", "picDir", "viewDir", "sndDir"};
 
 // A game's single resource files and its directory files.
 struct Source {
@@ -79,7 +76,7 @@ void expect_extracts_to(const fs::path& game, const std::map<std::string, Bytes>
     ProgramResult result = run_program(kResunpack, {game.string(), out.string()});
     EXPECT_EQ(result.exit_status, 0) << what << "\n" << result.output;
     EXPECT_TRUE(lines_starting(result.output, "Error").empty()) << what << "\n" << result.output;
-    EXPECT_EQ(files_except(out, kDirectoryFiles), resources) << what;
+    EXPECT_EQ(resource_files(out), resources) << what;
     std::map<std::string, Bytes> written_directories = snapshot_folder(out);
     for (const auto& [name, bytes] : resources) {
         written_directories.erase(name);
@@ -157,7 +154,7 @@ void build(const Source& source, const std::vector<std::string>& mode, const fs:
     fs::create_directory(out);
     std::vector<std::string> args = mode;
     args.insert(args.end(), {source.res.string(), source.dir.string(), out.string()});
-    ProgramResult result = run_program(kRespackProgram, args);
+    ProgramResult result = run_program(kRespack, args);
     ASSERT_EQ(result.exit_status, 0) << source.name << mode_text(mode) << "\n" << result.output;
 }
 
@@ -187,7 +184,7 @@ void make_combined_game(const fs::path& built, const fs::path& game) {
     fs::create_directory(game);
     Bytes header;
     Bytes sections;
-    for (const std::string& name : kDirectoryFiles) {
+    for (const std::string& name : kDirectoryFileNames) {
         put16(header, 8 + sections.size());
         const Bytes entries = read_bytes(built / name);
         sections.insert(sections.end(), entries.begin(), entries.end());

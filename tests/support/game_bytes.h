@@ -75,7 +75,7 @@ inline Bytes stored_record(HeaderVersion version, std::uint8_t vol, const Bytes&
 inline const Bytes kLzwOfA{0x00, 0x83, 0x04, 0x04};
 
 // The picture F0 05 F2 03 FF packed: the colour bytes after F0 and F2 become single nibbles.
-inline const Bytes kPicture{0xF0, 0x05, 0xF2, 0x03, 0xFF};
+inline const Bytes kUnpackedPicture{0xF0, 0x05, 0xF2, 0x03, 0xFF};
 inline const Bytes kPackedPicture{0xF0, 0x5F, 0x23, 0xFF};
 
 }  // namespace agi::test

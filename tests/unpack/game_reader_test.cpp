@@ -32,7 +32,7 @@ TEST(GameReader, ReadsEveryUsedEntryInKindOrderWithTotals) {
     EXPECT_EQ(reading.resources[1].record.bytes, Bytes{'A'});
     EXPECT_EQ(reading.resources[2].kind, ResourceKind::picture);
     EXPECT_EQ(reading.resources[2].number, 1);
-    EXPECT_EQ(reading.resources[2].record.bytes, kPicture);
+    EXPECT_EQ(reading.resources[2].record.bytes, kUnpackedPicture);
     EXPECT_EQ(reading.resources[3].kind, ResourceKind::sound);
     EXPECT_EQ(reading.resources[3].record.fault, RecordFault::no_vol_file);
 

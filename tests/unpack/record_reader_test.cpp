@@ -43,7 +43,7 @@ TEST(RecordReader, VersionThreeRecordsTurnBackIntoResourceFiles) {
 
     RecordRead picture = read_at(game, HeaderVersion::v3, ResourceKind::picture, 0, 17);
     ASSERT_FALSE(picture.fault);
-    EXPECT_EQ(picture.bytes, kPicture);
+    EXPECT_EQ(picture.bytes, kUnpackedPicture);
     EXPECT_TRUE(picture.header->packed_picture);
 
     RecordRead view = read_at(game, HeaderVersion::v3, ResourceKind::view, 0, 28);
