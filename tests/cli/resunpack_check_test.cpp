@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "program_text.h"
+#include "support/named_cases.h"
 
 namespace agi::test {
 namespace {
@@ -95,16 +94,10 @@ TEST(ResunpackCheck, SwitchesInUpperCaseForceTheVersion) {
                                  "Done!\n\n");
 }
 
-struct FaultCase {
-    std::string name;
+struct FaultCase : NamedCase {
     std::function<void(SmallGame&)> damage;
     std::string line;  // "%g" stands for the game folder
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const FaultCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class ResunpackFault : public testing::TestWithParam<FaultCase> {};
 
@@ -160,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PictureOfAnotherLength", [](SmallGame& g) { g.vol1[3] = 0x06; },
                   "Error picture.0 at offset 0 of %g/vol.1: picture unpacks to 5 of the "
                   "header's 6 bytes"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace agi::test

@@ -2,29 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "program_text.h"
+#include "support/named_cases.h"
 
 namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct UsageCase {
-    std::string name;
+struct UsageCase : NamedCase {
     std::vector<std::string> args;
     std::string reason;  // printed before the usage text
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const UsageCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class ResunpackUsage : public testing::TestWithParam<UsageCase> {};
 
@@ -54,21 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoOutputPath", {"game"}, "Not enough parameters\n\n"},
         UsageCase{"ThreePaths", {"game", "OUT", "more"}, "Too many parameters\n\n"},
         UsageCase{"CheckWithThreePaths", {"-t", "game", "OUT", "more"}, "Too many parameters\n\n"}),
-    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+    CaseName());
 
-struct FolderCase {
-    std::string name;
+struct FolderCase : NamedCase {
     // In the game folder; with none, no game folder, or a file of that name with `game_is_a_file`.
     std::optional<std::map<std::string, Bytes>> files;
     std::string file;     // the one the message names, in the game folder; empty: the folder
     std::string message;  // "%s" stands for that file's path
     bool game_is_a_file = false;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const FolderCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class ResunpackUnreadableGame : public testing::TestWithParam<FolderCase> {};
 
@@ -144,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         {0x08, 0x00, 0x0B, 0x00, 0x08, 0x00, 0x0B, 0x00, 0, 0, 0}),
                     bad_combined_header("CombinedSectionFarPastTheEnd",
                                         {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x40, 0x00})),
-    [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace agi::test

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 
 #include "agi/codec/lzw_encoder.h"
 #include "in_memory_game.h"
+#include "support/named_cases.h"
 
 namespace agi::test {
 namespace {
@@ -78,19 +77,13 @@ TEST(RecordReader, DecodedLogicGetsItsMessageTextEncryptedAgain) {
     EXPECT_EQ(view.bytes, plain);
 }
 
-struct FaultCase {
-    std::string name;
+struct FaultCase : NamedCase {
     HeaderVersion version;
     ResourceKind kind;
     DirEntry entry;
     Bytes vol1;  // VOL file 1; VOL file 0 does not exist
     RecordFault fault;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const FaultCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class RecordFaults : public testing::TestWithParam<FaultCase> {};
 
@@ -211,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {1, 0},
                               v3_record(0x81, 6, kPackedPicture),
                               RecordFault::picture_length}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(RecordReader, FaultsKeepWhatTheMessagesTell) {
     InMemoryGame game;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 
 #include "in_memory_game.h"
+#include "support/named_cases.h"
 
 namespace agi::test {
 namespace {
@@ -19,16 +18,10 @@ Bytes repeated(const Bytes& record, int times) {
     return all;
 }
 
-struct VersionCase {
-    std::string name;
+struct VersionCase : NamedCase {
     Bytes vol2;  // the VOL file that holds logic 0, which the entry puts in VOL 2
     HeaderVersion version;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const VersionCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class VersionDetection : public testing::TestWithParam<VersionCase> {};
 
@@ -70,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"VersionTwoRecords", repeated(v2_record(2, {0x05, 0x00, 0x01}), 3),
                     HeaderVersion::v2},
         VersionCase{"EmptyVolFile", {}, HeaderVersion::v2}),
-    [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(VersionDetection, WithoutLogicZeroTheFirstUsedEntryDecides) {
     InMemoryGame game;
