@@ -316,7 +316,8 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
     GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.resource("logic.0", {0x42});
-    TempDir elsewhere;
+    const fs::path elsewhere = game.beside("elsewhere");
+    fs::create_directory(elsewhere);
     write_text(elsewhere / "target", "kept");
     fs::create_directory(elsewhere / "folder");
     const fs::path out = game.out();

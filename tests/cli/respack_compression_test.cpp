@@ -140,10 +140,7 @@ TEST(RespackCompression, SwitchOrderAndCaseDoNotMatter) {
              {"-v3", "-c"}, {"-c", "-v3"}, {"-C", "-V3"}, {"-c", "-c", "-v3"}}) {
         SCOPED_TRACE(testing::PrintToString(switches));
         GameFolders game;
-        std::vector<std::string> args = switches;
-        args.insert(args.end(),
-                    {(sample / "res").string(), (sample / "dir").string(), game.out().string()});
-        ProgramResult result = game.run(kRespack, args);
+        ProgramResult result = game.build_from(sample / "res", sample / "dir", switches);
         EXPECT_EQ(result.exit_status, 0);
         std::map<std::string, Bytes> files = snapshot_folder(game.out());
         if (!first_files) {

@@ -35,15 +35,13 @@ const std::vector<Mode> kModes = {
 // the resource file.
 void build_and_read_back(const fs::path& res, const fs::path& dir, const Mode& mode) {
     SCOPED_TRACE(testing::PrintToString(mode.switches));
-    TempDir out;
-    std::vector<std::string> args = mode.switches;
-    args.insert(args.end(), {res.string(), dir.string(), out.path().string()});
-    ProgramResult result = run_program(kRespack, args);
+    GameFolders folders;
+    ProgramResult result = folders.build_from(res, dir, mode.switches);
     ASSERT_EQ(result.exit_status, 0) << result.output;
     ASSERT_TRUE(result.output.ends_with("Done!\n\n"));
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
 
-    ReadBack built = read_back(out.path(), mode.header_version);
+    ReadBack built = read_back(folders.out(), mode.header_version);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
     const bool one_big =
         std::find(mode.switches.begin(), mode.switches.end(), "-b") != mode.switches.end();
@@ -74,11 +72,9 @@ void build_and_read_back(const fs::path& res, const fs::path& dir, const Mode& m
 // The stored bytes of every kind, summed over the records of a build.
 std::array<std::size_t, 4> stored_totals(const fs::path& res, const fs::path& dir,
                                          const std::vector<std::string>& switches) {
-    TempDir out;
-    std::vector<std::string> args = switches;
-    args.insert(args.end(), {res.string(), dir.string(), out.path().string()});
-    EXPECT_EQ(run_program(kRespack, args).exit_status, 0);
-    ReadBack built = read_back(out.path(), HeaderVersion::v3);
+    GameFolders folders;
+    EXPECT_EQ(folders.build_from(res, dir, switches).exit_status, 0);
+    ReadBack built = read_back(folders.out(), HeaderVersion::v3);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
     std::array<std::size_t, 4> totals{};
     for (std::size_t kind = 0; kind < totals.size(); ++kind) {

@@ -124,9 +124,13 @@ std::vector<std::string> GameFolders::build_paths() const {
 
 ProgramResult GameFolders::build(std::vector<std::string> switches,
                                  const RunOptions& options) const {
-    for (const std::string& path : build_paths()) {
-        switches.push_back(path);
-    }
+    return build_from(res(), dir(), std::move(switches), options);
+}
+
+ProgramResult GameFolders::build_from(const fs::path& res, const fs::path& dir,
+                                      std::vector<std::string> switches,
+                                      const RunOptions& options) const {
+    switches.insert(switches.end(), {res.string(), dir.string(), out().string()});
     return run(kRespack, switches, options);
 }
 

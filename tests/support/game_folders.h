@@ -84,6 +84,11 @@ public:
     // respack with `switches` and the three paths.
     ProgramResult build(std::vector<std::string> switches = {},
                         const RunOptions& options = {}) const;
+    // respack with `switches` from another game's resource and directory files (the sample, a
+    // real game) into out/.
+    ProgramResult build_from(const std::filesystem::path& res, const std::filesystem::path& dir,
+                             std::vector<std::string> switches,
+                             const RunOptions& options = {}) const;
     // resunpack with `switches`, game/ and unpacked/.
     ProgramResult unpack(std::vector<std::string> switches = {}) const;
     // Any program with exactly `args`.
