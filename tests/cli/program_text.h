@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/header_version.h"
 #include "common/resource_kind.h"
 #include "support/game_folders.h"
 
@@ -27,6 +28,20 @@ inline const std::string kUnpackUsage =
 
 inline const std::string kTableHeading =
     "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
+
+// Every combination of respack's switches, with the header version the build writes.
+struct BuildMode {
+    std::vector<std::string> switches;
+    HeaderVersion header_version;
+};
+inline const std::vector<BuildMode> kBuildModes{
+    {{}, HeaderVersion::v2},
+    {{"-b"}, HeaderVersion::v2},
+    {{"-v3"}, HeaderVersion::v3},
+    {{"-v3", "-b"}, HeaderVersion::v3},
+    {{"-v3", "-c"}, HeaderVersion::v3},
+    {{"-v3", "-c", "-b"}, HeaderVersion::v3},
+};
 
 // What a build prints, assembled pass by pass: the banner, then per pass its heading and a line
 // per entry with the messages that follow it.

@@ -17,23 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Mode {
-    std::vector<std::string> switches;
-    HeaderVersion header_version;
-};
-
-const std::vector<Mode> kModes = {
-    {{}, HeaderVersion::v2},
-    {{"-b"}, HeaderVersion::v2},
-    {{"-v3"}, HeaderVersion::v3},
-    {{"-v3", "-b"}, HeaderVersion::v3},
-    {{"-v3", "-c"}, HeaderVersion::v3},
-    {{"-v3", "-c", "-b"}, HeaderVersion::v3},
-};
-
 // Builds `res` and `dir` with `mode` and checks every new entry against the input entry and
 // the resource file.
-void build_and_read_back(const fs::path& res, const fs::path& dir, const Mode& mode) {
+void build_and_read_back(const fs::path& res, const fs::path& dir, const BuildMode& mode) {
     SCOPED_TRACE(testing::PrintToString(mode.switches));
     GameFolders folders;
     ProgramResult result = folders.build_from(res, dir, mode.switches);
@@ -123,7 +109,7 @@ TEST(RespackGames, SharedGamesReadBackInEveryMode) {
     for (const std::string& name : game_names()) {
         SCOPED_TRACE(name);
         const fs::path game = *games_dir() / name;
-        for (const Mode& mode : kModes) {
+        for (const BuildMode& mode : kBuildModes) {
             build_and_read_back(game / "res", game / "game", mode);
         }
     }
@@ -132,7 +118,7 @@ TEST(RespackGames, SharedGamesReadBackInEveryMode) {
 TEST(RespackGames, BundledSampleReadsBackInEveryMode) {
     const fs::path sample = AGI_SAMPLE_DIR;
     ASSERT_TRUE(fs::is_directory(sample / "res")) << sample;
-    for (const Mode& mode : kModes) {
+    for (const BuildMode& mode : kBuildModes) {
         build_and_read_back(sample / "res", sample / "dir", mode);
     }
 }

@@ -139,9 +139,6 @@ TEST(ResunpackGames, ShippedGameTableCountsEntriesAndBytes) {
     }
 }
 
-const std::vector<std::vector<std::string>> kModes{
-    {}, {"-v3"}, {"-v3", "-c"}, {"-b"}, {"-v3", "-c", "-b"}};
-
 std::string mode_text(const std::vector<std::string>& mode) {
     std::string text;
     for (const std::string& part : mode) {
@@ -162,7 +159,8 @@ TEST(ResunpackGames, EveryRespackModeReadsBackByteForByte) {
     }
     for (const Source& source : sources()) {
         const std::map<std::string, Bytes> resources = expected_resources(source);
-        for (const std::vector<std::string>& mode : kModes) {
+        for (const BuildMode& build_mode : kBuildModes) {
+            const std::vector<std::string>& mode = build_mode.switches;
             GameFolders folders;
             build(source, mode, folders);
             expect_extracts_to(folders, folders.out(), resources, directory_files(folders.out()),
