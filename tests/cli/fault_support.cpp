@@ -26,17 +26,6 @@ std::optional<fs::path> find_program(const std::string& name) {
     return std::nullopt;
 }
 
-std::map<std::string, Bytes> snapshot(const fs::path& path) {
-    std::error_code error;
-    if (fs::is_regular_file(path, error)) {
-        return {{"", read_bytes(path)}};
-    }
-    if (!fs::is_directory(path, error)) {
-        return {};
-    }
-    return snapshot_folder(path);
-}
-
 std::optional<ProgramResult> run_with_file_size_limit(std::uint64_t limit, const fs::path& program,
                                                       const std::vector<std::string>& args,
                                                       bool program_handles_signal) {

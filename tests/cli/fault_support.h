@@ -1,10 +1,9 @@
 #pragma once
 
-// Helpers of the fault tests of both programs.
+// Helpers of the fault tests of both programs: tools that run a program under a limit.
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +14,6 @@ namespace agi::test {
 
 // The program of that name in PATH, or nothing.
 std::optional<std::filesystem::path> find_program(const std::string& name);
-
-// Every regular file under a path by its relative path (the path itself when it is a file), or
-// nothing for a missing path: what "unchanged" is checked against.
-std::map<std::string, Bytes> snapshot(const std::filesystem::path& path);
 
 // Runs `program` with the largest file it may write lowered to `limit` bytes (prlimit --fsize),
 // so that a write past it fails with EFBIG, as on a full disk. SIGXFSZ is ignored first (an

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/respack_runner.h"
+#include "program_text.h"
+#include "support/game_bytes.h"
+#include "support/test_resources.h"
 
 namespace agi::test {
 namespace {
@@ -11,7 +13,7 @@ namespace fs = std::filesystem;
 
 // A small game whose entries name VOL files 0, 1 and 2, with one empty entry, a zero-byte sound
 // and an entry whose offset bits are not zero (they do not matter).
-void make_small_game(const GameFolder& game) {
+void make_small_game(const GameFolders& game) {
     game.directories({0x00, 0x00, 0x00, 0xFF, 0x12, 0x34, 0x2F, 0xAB, 0xCD, 0x10, 0x00, 0x00},
                      {0x10, 0x00, 0x00}, {0x00, 0x00, 0x00}, {0x20, 0x00, 0x00});
     game.resource("logic.0", {0xA1, 0xA2, 0xA3});
@@ -23,31 +25,31 @@ void make_small_game(const GameFolder& game) {
     game.resource("sound.0", {});
 }
 
-const std::string kSmallGameOutput = kBanner + pass_lines("logic", 4) + pass_lines("picture", 1) +
-                                     pass_lines("view", 1) + pass_lines("sound", 1) + "Done!\n\n";
+const std::string kSmallGameOutput =
+    Transcript().pass(kLogic, 4).pass(kPicture, 1).pass(kView, 1).pass(kSound, 1).done();
 
-void expect_small_game_directories(const GameFolder& game, std::uint8_t picture_offset,
+void expect_small_game_directories(const GameFolders& game, std::uint8_t picture_offset,
                                    std::uint8_t view_offset, std::uint8_t sound_offset) {
-    EXPECT_EQ(game.output_file("logDir"),
+    EXPECT_EQ(game.built("logDir"),
               (Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x10, 0x00, 0x00}));
-    EXPECT_EQ(game.output_file("picDir"), (Bytes{0x10, 0x00, picture_offset}));
-    EXPECT_EQ(game.output_file("viewDir"), (Bytes{0x00, 0x00, view_offset}));
-    EXPECT_EQ(game.output_file("sndDir"), (Bytes{0x20, 0x00, sound_offset}));
+    EXPECT_EQ(game.built("picDir"), (Bytes{0x10, 0x00, picture_offset}));
+    EXPECT_EQ(game.built("viewDir"), (Bytes{0x00, 0x00, view_offset}));
+    EXPECT_EQ(game.built("sndDir"), (Bytes{0x20, 0x00, sound_offset}));
 }
 
 TEST(RespackBuild, Version2RecordsFollowOneAnotherInPassOrderPerVolFile) {
-    GameFolder game;
+    GameFolders game;
     make_small_game(game);
     ProgramResult result = game.build({});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kSmallGameOutput);
 
-    EXPECT_EQ(game.output_file("vol.0"), (Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0xA1, 0xA2, 0xA3,  //
-                                                0x12, 0x34, 0x00, 0x04, 0x00, 1, 2, 3, 4}));
-    EXPECT_EQ(game.output_file("vol.1"), (Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0xC1,  //
-                                                0x12, 0x34, 0x01, 0x03, 0x00, 0xF0, 0x05, 0xFF}));
-    EXPECT_EQ(game.output_file("vol.2"), (Bytes{0x12, 0x34, 0x02, 0x02, 0x00, 0xB1, 0xB2,  //
-                                                0x12, 0x34, 0x02, 0x00, 0x00}));
+    EXPECT_EQ(game.built("vol.0"), (Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0xA1, 0xA2, 0xA3,  //
+                                          0x12, 0x34, 0x00, 0x04, 0x00, 1, 2, 3, 4}));
+    EXPECT_EQ(game.built("vol.1"), (Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0xC1,  //
+                                          0x12, 0x34, 0x01, 0x03, 0x00, 0xF0, 0x05, 0xFF}));
+    EXPECT_EQ(game.built("vol.2"), (Bytes{0x12, 0x34, 0x02, 0x02, 0x00, 0xB1, 0xB2,  //
+                                          0x12, 0x34, 0x02, 0x00, 0x00}));
     expect_small_game_directories(game, 6, 8, 7);
     EXPECT_EQ(snapshot_folder(game.out()).size(), 7u);
 }
@@ -56,19 +58,19 @@ TEST(RespackBuild, Version3HeadersCarryTheStoredLength) {
     for (const std::vector<std::string>& switches :
          std::vector<std::vector<std::string>>{{"-v3"}, {"-V3"}, {"-v3", "-v3"}}) {
         SCOPED_TRACE(testing::PrintToString(switches));
-        GameFolder game;
+        GameFolders game;
         make_small_game(game);
         ProgramResult result = game.build(switches);
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.output, kSmallGameOutput);
 
-        EXPECT_EQ(game.output_file("vol.0"),
+        EXPECT_EQ(game.built("vol.0"),
                   (Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0x03, 0x00, 0xA1, 0xA2, 0xA3,  //
                          0x12, 0x34, 0x00, 0x04, 0x00, 0x04, 0x00, 1,    2,    3,    4}));
-        EXPECT_EQ(game.output_file("vol.1"),
+        EXPECT_EQ(game.built("vol.1"),
                   (Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0x01, 0x00, 0xC1,  //
                          0x12, 0x34, 0x01, 0x03, 0x00, 0x03, 0x00, 0xF0, 0x05, 0xFF}));
-        EXPECT_EQ(game.output_file("vol.2"),
+        EXPECT_EQ(game.built("vol.2"),
                   (Bytes{0x12, 0x34, 0x02, 0x02, 0x00, 0x02, 0x00, 0xB1, 0xB2,  //
                          0x12, 0x34, 0x02, 0x00, 0x00, 0x00, 0x00}));
         expect_small_game_directories(game, 8, 10, 9);
@@ -76,34 +78,50 @@ TEST(RespackBuild, Version3HeadersCarryTheStoredLength) {
 }
 
 TEST(RespackBuild, ArgumentsAfterTheThreePathsAreIgnored) {
-    GameFolder game;
+    GameFolders game;
     make_small_game(game);
-    ProgramResult result = run_program(
-        kRespack, {game.res().string(), game.dir().string(), game.out().string(), "extra", "-x"});
+    std::vector<std::string> args = game.build_paths();
+    args.insert(args.end(), {"extra", "-x"});
+    ProgramResult result = game.run(kRespack, args);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kSmallGameOutput);
     expect_small_game_directories(game, 6, 8, 7);
 }
 
-TEST(RespackBuild, EmptyAndSevenByteDirectoryFiles) {
-    GameFolder game;
-    // logDir empty; picDir two whole entries and one byte left over.
-    game.directories({}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
-    game.resource("picture.0", {0x41});
-    game.resource("picture.1", {0x42});
-    game.resource("picture.2", {0x43});
-    ProgramResult result = game.build({});
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, kBanner + pass_lines("logic", 0) + pass_lines("picture", 2) +
-                                 pass_lines("view", 0) + pass_lines("sound", 0) + "Done!\n\n");
-    EXPECT_EQ(game.output_file("logDir"), Bytes{});
-    EXPECT_EQ(game.output_file("picDir"), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x06}));
-    EXPECT_EQ(game.output_file("vol.0"),
-              (Bytes{0x12, 0x34, 0x00, 0x01, 0x00, 0x41, 0x12, 0x34, 0x00, 0x01, 0x00, 0x42}));
+// A part entry at the end of a directory file is no entry: the new file leaves it out.
+TEST(RespackBuild, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
+    struct Case {
+        std::size_t size;
+        int entries;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{7, 2}}) {
+        SCOPED_TRACE(c.size);
+        GameFolders game;
+        // Entry 0 goes to VOL file 1; entry 1 is empty; the seventh byte is a part entry.
+        const Bytes entries{0x10, 0x00, 0x00, 0xFF, 0x12, 0x34, 0x20};
+        game.directories(
+            {}, {}, Bytes(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(c.size)));
+        const Bytes view = random_bytes(12, 7);
+        game.resource(kView, 0, view);
+        game.resource(kView, 2, random_bytes(12, 8));
+
+        ProgramResult result = game.build();
+        EXPECT_EQ(
+            result.output,
+            Transcript().pass(kLogic).pass(kPicture).pass(kView, c.entries).pass(kSound).done());
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(game.built("viewDir"),
+                  c.entries == 0 ? Bytes{} : concat({entry(1, 0), kEmptyEntry}));
+        EXPECT_EQ(fs::exists(game.out() / "vol.1"), c.entries > 0);
+        if (c.entries > 0) {
+            EXPECT_EQ(game.built("vol.1"), v2_record(1, view));
+        }
+        game.expect_built(HeaderVersion::v2);
+    }
 }
 
 TEST(RespackBuild, InputNamesAreFoundIgnoringCaseAndOutputNamesAreExact) {
-    GameFolder game;
+    GameFolders game;
     game.directory("LOGDIR", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     game.directory("picdir", {});
     game.directory("ViewDir", {});
@@ -115,9 +133,14 @@ TEST(RespackBuild, InputNamesAreFoundIgnoringCaseAndOutputNamesAreExact) {
     game.resource("sound.0", {0x03});
     ProgramResult result = game.build({});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, kBanner + "\nProcessing logics\n\nlogic.0\nlogic.1\n" +
-                                 "Compression disabled\n" + pass_lines("picture", 0) +
-                                 pass_lines("view", 0) + pass_lines("sound", 1) + "Done!\n\n");
+    EXPECT_EQ(result.output, Transcript()
+                                 .pass(kLogic)
+                                 .entry(kLogic, 0)
+                                 .entry(kLogic, 1, "Compression disabled\n")
+                                 .pass(kPicture)
+                                 .pass(kView)
+                                 .pass(kSound, 1)
+                                 .done());
     std::map<std::string, Bytes> files = snapshot_folder(game.out());
     std::vector<std::string> names;
     for (const auto& [name, bytes] : files) {
@@ -129,43 +152,101 @@ TEST(RespackBuild, InputNamesAreFoundIgnoringCaseAndOutputNamesAreExact) {
 }
 
 TEST(RespackBuild, AnExactNameWinsOverOnesThatDifferInCase) {
-    GameFolder game;
+    GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.directory("LOGDIR", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     game.resource("logic.0", {0x01});
     game.resource("LOGIC.0", {0x02, 0x02});
     ProgramResult result = game.build({});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(game.output_file("logDir"), (Bytes{0x00, 0x00, 0x00}));
-    EXPECT_EQ(game.output_file("vol.0"), (Bytes{0x12, 0x34, 0x00, 0x01, 0x00, 0x01}));
+    EXPECT_EQ(game.built("logDir"), (Bytes{0x00, 0x00, 0x00}));
+    EXPECT_EQ(game.built("vol.0"), (Bytes{0x12, 0x34, 0x00, 0x01, 0x00, 0x01}));
 }
 
 // The options file is read for every used entry, also in builds that compress nothing.
 TEST(RespackBuild, OptionsFilesPrintTheirNoticesAndChangeNoBytesWithoutCompression) {
-    GameFolder game;
+    GameFolders game;
     game.directories(
         {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     for (int i = 0; i < 5; ++i) {
         game.resource("logic." + std::to_string(i), {static_cast<std::uint8_t>(0x50 + i)});
     }
-    write_text(game.res() / "logic.0.options", "compression=0\n");
-    write_text(game.res() / "logic.1.options", "compression=1\ncompression=0\ncompression=0");
-    write_text(game.res() / "logic.2.options", "compression=0\n");  // its entry is empty
-    write_text(game.res() / "logic.3.options", "compression = 0\nCompression=1\n");
-    write_text(game.res() / "logic.4.options", "COMPRESSION=no\ncompression=1");
+    game.options(kLogic, 0, "compression=0\n");
+    game.options(kLogic, 1, "compression=1\ncompression=0\ncompression=0");
+    game.options(kLogic, 2, "compression=0\n");  // its entry is empty
+    game.options(kLogic, 3, "compression = 0\nCompression=1\n");
+    game.options(kLogic, 4, "COMPRESSION=no\ncompression=1");
     ProgramResult result = game.build({"-v3"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output,
-              kBanner + "\nProcessing logics\n\n" + "logic.0\nCompression disabled\n" +
-                  "logic.1\nCompression disabled\nCompression disabled\n" +
-                  "logic.2\nlogic.3\nlogic.4\nCompression disabled\n" + pass_lines("picture", 0) +
-                  pass_lines("view", 0) + pass_lines("sound", 0) + "Done!\n\n");
+    const std::string disabled = "Compression disabled\n";
+    EXPECT_EQ(result.output, Transcript()
+                                 .pass(kLogic)
+                                 .entry(kLogic, 0, disabled)
+                                 .entry(kLogic, 1, disabled + disabled)
+                                 .entry(kLogic, 2)
+                                 .entry(kLogic, 3)
+                                 .entry(kLogic, 4, disabled)
+                                 .pass(kPicture)
+                                 .pass(kView)
+                                 .pass(kSound)
+                                 .done());
     Bytes vol;
     for (std::uint8_t i : {0, 1, 3, 4}) {
         vol = concat(
             {vol, {0x12, 0x34, 0x00, 0x01, 0x00, 0x01, 0x00, static_cast<std::uint8_t>(0x50 + i)}});
     }
-    EXPECT_EQ(game.output_file("vol.0"), vol);
+    EXPECT_EQ(game.built("vol.0"), vol);
+}
+
+// Options files are read line by line, whatever their text holds.
+TEST(RespackBuild, OptionsFilesWithOddTextAreReadLineByLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int disabled_notices;
+    };
+    const std::string piece(254, 'x');
+    const std::vector<Case> cases{
+        {"a long line without =", std::string(100000, 'c'), 0},
+        {"a line cut into pieces of 254, the second one a line of its own",
+         piece + "compression=0\n", 1},
+        {"a piece of 254 ending inside the key", piece.substr(1) + "compression=0\n", 0},
+        {"a long value", "compression=0" + std::string(5000, '0') + "\n", 1},
+        {"a NUL byte ends the line's text", std::string("compression=1\0junk\n", 19), 0},
+        {"a NUL byte before the =", std::string("comp\0ression=0\n", 15), 0},
+        {"a NUL byte right after the =",
+         std::string("compression=\0"
+                     "1\n",
+                     15),
+         1},
+        {"CRLF line ends", "compression=0\r\nCompression=1\r\ncompression=0\r\n", 2},
+        {"no line end at the end", "compression=1\ncompression=0", 1},
+        {"only a line end", "\n", 0},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolders game;
+        game.directories(entries_in_vols({0}));
+        game.resource(kLogic, 0, random_bytes(64, 9));
+        game.options(kLogic, 0, c.text);
+
+        const ProgramResult result = game.build({"-v3", "-c"});
+        std::string notices;
+        for (int i = 0; i < c.disabled_notices; ++i) {
+            notices += "Compression disabled\n";
+        }
+        EXPECT_EQ(result.output, Transcript()
+                                     .pass(kLogic)
+                                     .entry(kLogic, 0, notices)
+                                     .pass(kPicture)
+                                     .pass(kView)
+                                     .pass(kSound)
+                                     .done());
+        EXPECT_EQ(result.exit_status, 0);
+        // A record is there in any case; whether it is compressed is the compression tests' matter.
+        game.expect_built(HeaderVersion::v3);
+    }
 }
 
 // One-big-VOL mode: 16 records fill VOL file 0 to 1,048,000 bytes, 576 less than 2^20; then a
@@ -188,51 +269,43 @@ TEST(RespackBuild, OneBigVolMovesOnWhenTheResourceWouldReachTheLimit) {
              FillCase{576, {0x10, 0x00, 0x00}, {0x10, 0x02, 0x45}, 1048000},
          }) {
         SCOPED_TRACE(c.last_length);
-        GameFolder game;
-        game.directories(entries_for_vol(3, std::vector<bool>(17, true)),
-                         entries_for_vol(3, {true}));
+        GameFolders game;
+        game.directories(entries_in_vols(std::vector<int>(17, 3)), entries_in_vols({3}));
         Bytes expected_vol_0;
         for (int i = 0; i < 16; ++i) {
             Bytes filler(filler_length, static_cast<std::uint8_t>(i));
             game.resource("logic." + std::to_string(i), filler);
-            expected_vol_0 = concat({expected_vol_0, {0x12, 0x34, 0x00, 0xD7, 0xFF}, filler});
+            expected_vol_0 = concat({expected_vol_0, v2_record(0, filler)});
         }
         Bytes last(c.last_length, 0x77);
         game.resource("logic.16", last);
         game.resource("picture.0", Bytes(10, 0x88));
-        Bytes last_record = concat({{0x12, 0x34, 0x00, static_cast<std::uint8_t>(c.last_length),
-                                     static_cast<std::uint8_t>(c.last_length >> 8)},
-                                    last});
 
         ProgramResult result = game.build({"-b"});
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(result.output, kBanner + pass_lines("logic", 17) + pass_lines("picture", 1) +
-                                     pass_lines("view", 0) + pass_lines("sound", 0) + "Done!\n\n");
+        EXPECT_EQ(result.output,
+                  Transcript().pass(kLogic, 17).pass(kPicture, 1).pass(kView).pass(kSound).done());
 
-        Bytes log_dir = game.output_file("logDir");
+        Bytes log_dir = game.built("logDir");
         ASSERT_EQ(log_dir.size(), 17u * 3);
         for (int i = 0; i < 16; ++i) {
             std::uint32_t offset = static_cast<std::uint32_t>(i) * (5 + filler_length);
-            EXPECT_EQ(
-                Bytes(log_dir.begin() + 3 * i, log_dir.begin() + 3 * i + 3),
-                (Bytes{static_cast<std::uint8_t>(offset >> 16),
-                       static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset)}))
+            EXPECT_EQ(Bytes(log_dir.begin() + 3 * i, log_dir.begin() + 3 * i + 3), entry(0, offset))
                 << i;
         }
         EXPECT_EQ(Bytes(log_dir.end() - 3, log_dir.end()), c.logic_16_entry);
-        EXPECT_EQ(game.output_file("picDir"), c.picture_entry);
+        EXPECT_EQ(game.built("picDir"), c.picture_entry);
 
-        Bytes vol_0 = game.output_file("vol.0");
-        Bytes vol_1 = game.output_file("vol.1");
+        Bytes vol_0 = game.built("vol.0");
+        Bytes vol_1 = game.built("vol.1");
         EXPECT_EQ(vol_0.size(), c.vol_0_size);
-        Bytes picture_record = concat({{0x12, 0x34, 0x01, 0x0A, 0x00}, Bytes(10, 0x88)});
+        const Bytes picture_record = v2_record(1, Bytes(10, 0x88));
         if (c.last_length == 575) {
-            EXPECT_TRUE(vol_0 == concat({expected_vol_0, last_record}));
+            EXPECT_TRUE(vol_0 == concat({expected_vol_0, v2_record(0, last)}));
             EXPECT_EQ(vol_1, picture_record);
         } else {
             EXPECT_TRUE(vol_0 == expected_vol_0);
-            last_record[2] = 0x01;
-            EXPECT_EQ(vol_1, concat({last_record, picture_record}));
+            EXPECT_EQ(vol_1, concat({v2_record(1, last), picture_record}));
         }
     }
 }
@@ -240,10 +313,11 @@ TEST(RespackBuild, OneBigVolMovesOnWhenTheResourceWouldReachTheLimit) {
 // Earlier results are deleted: names beginning "vol." and the four directory files, ignoring
 // case, folders excepted, links as links. Nothing else is touched.
 TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
-    GameFolder game;
+    GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.resource("logic.0", {0x42});
-    TempDir elsewhere;
+    const fs::path elsewhere = game.beside("elsewhere");
+    fs::create_directory(elsewhere);
     write_text(elsewhere / "target", "kept");
     fs::create_directory(elsewhere / "folder");
     const fs::path out = game.out();

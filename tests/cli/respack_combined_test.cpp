@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/respack_runner.h"
+#include "cli/program_text.h"
+#include "support/game_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -81,7 +82,7 @@ TEST(RespackCombined, HoldsTheRecordsOfTheFourFileBuildInEveryMode) {
 }
 
 TEST(RespackCombined, IdIsWrittenInUpperCaseWhateverTheSwitchCase) {
-    GameFolder game;
+    GameFolders game;
     game.directories({0x00, 0x00, 0x00}, {}, {0xFF, 0xFF, 0xFF});
     game.resource("logic.0", {0x41});
     ProgramResult result = game.build({"-V3", "-Gsq2"});
@@ -110,7 +111,7 @@ TEST(RespackCombined, BadIdOrVersion2IsAUsageErrorThatTouchesNothing) {
              {{"-gKQ4", "-b"},
               "Can't use a combined directory with version 2! Use with -v3 option.\n\n"}}) {
         SCOPED_TRACE(testing::PrintToString(refused.switches));
-        GameFolder game;
+        GameFolders game;
         game.directories({0x00, 0x00, 0x00});
         game.resource("logic.0", {0x41});
         write_bytes(game.out() / "vol.0", Bytes{1});
@@ -124,7 +125,7 @@ TEST(RespackCombined, BadIdOrVersion2IsAUsageErrorThatTouchesNothing) {
 }
 
 TEST(RespackCombined, ClearingRemovesBothLayoutsOfEarlierBuildsAndNothingElse) {
-    GameFolder game;
+    GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.resource("logic.0", {0x41});
     for (const char* earlier :
@@ -148,7 +149,7 @@ TEST(RespackCombined, ClearingRemovesBothLayoutsOfEarlierBuildsAndNothingElse) {
 }
 
 TEST(RespackCombined, MessagesNameTheCombinedFiles) {
-    GameFolder game;
+    GameFolders game;
     game.directories({0x00, 0x00, 0x00, 0x10, 0x00, 0x00});
     game.resource("logic.0", {0x41});
     game.resource("logic.1", {0x42});
@@ -157,17 +158,23 @@ TEST(RespackCombined, MessagesNameTheCombinedFiles) {
     closed_input.close_input = true;
     ProgramResult result = game.build({"-v3", "-gKQ4"}, closed_input);
     EXPECT_EQ(result.exit_status, 2);
-    EXPECT_EQ(result.output, kBanner + "\nProcessing logics\n\nlogic.0\nlogic.1\n" +
-                                 "Error opening VOL file " + (game.out() / "KQ4VOL.1").string() +
-                                 "\n" + pass_lines("picture", 0) + pass_lines("view", 0) +
-                                 pass_lines("sound", 0) + "Done!\n\n");
-    EXPECT_EQ(game.output_file("KQ4DIR"),
+    EXPECT_EQ(
+        result.output,
+        Transcript()
+            .pass(kLogic)
+            .entry(kLogic, 0)
+            .entry(kLogic, 1, "Error opening VOL file " + (game.out() / "KQ4VOL.1").string() + "\n")
+            .pass(kPicture)
+            .pass(kView)
+            .pass(kSound)
+            .done());
+    EXPECT_EQ(game.built("KQ4DIR"),
               combined_directory({0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}, {}, {}, {}));
 }
 
 TEST(RespackCombined, FatalErrorsLeaveNoCombinedDirectoryBehind) {
     {
-        GameFolder game;
+        GameFolders game;
         game.directories({0x00, 0x00, 0x00});
         game.resource("logic.0", {0x41});
         fs::remove(game.dir() / "sndDir");
@@ -178,7 +185,7 @@ TEST(RespackCombined, FatalErrorsLeaveNoCombinedDirectoryBehind) {
         EXPECT_FALSE(fs::exists(game.out() / "KQ4DIR"));
     }
     {
-        GameFolder game;
+        GameFolders game;
         game.directories({0x00, 0x00, 0x00});
         game.resource("logic.0", {0x41});
         fs::remove_all(game.out());

@@ -6,10 +6,10 @@
 #include <array>
 #include <iostream>
 
-#include "cli/respack_runner.h"
 #include "common/file_finder.h"
 #include "common/resource_kind.h"
 #include "format/file_names.h"
+#include "program_text.h"
 #include "support/read_back.h"
 
 namespace agi::test {
@@ -17,33 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Mode {
-    std::vector<std::string> switches;
-    HeaderVersion header_version;
-};
-
-const std::vector<Mode> kModes = {
-    {{}, HeaderVersion::v2},
-    {{"-b"}, HeaderVersion::v2},
-    {{"-v3"}, HeaderVersion::v3},
-    {{"-v3", "-b"}, HeaderVersion::v3},
-    {{"-v3", "-c"}, HeaderVersion::v3},
-    {{"-v3", "-c", "-b"}, HeaderVersion::v3},
-};
-
 // Builds `res` and `dir` with `mode` and checks every new entry against the input entry and
 // the resource file.
-void build_and_read_back(const fs::path& res, const fs::path& dir, const Mode& mode) {
+void build_and_read_back(const fs::path& res, const fs::path& dir, const BuildMode& mode) {
     SCOPED_TRACE(testing::PrintToString(mode.switches));
-    TempDir out;
-    std::vector<std::string> args = mode.switches;
-    args.insert(args.end(), {res.string(), dir.string(), out.path().string()});
-    ProgramResult result = run_program(kRespack, args);
+    GameFolders folders;
+    ProgramResult result = folders.build_from(res, dir, mode.switches);
     ASSERT_EQ(result.exit_status, 0) << result.output;
     ASSERT_TRUE(result.output.ends_with("Done!\n\n"));
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
 
-    ReadBack built = read_back(out.path(), mode.header_version);
+    ReadBack built = read_back(folders.out(), mode.header_version);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
     const bool one_big =
         std::find(mode.switches.begin(), mode.switches.end(), "-b") != mode.switches.end();
@@ -74,11 +58,9 @@ void build_and_read_back(const fs::path& res, const fs::path& dir, const Mode& m
 // The stored bytes of every kind, summed over the records of a build.
 std::array<std::size_t, 4> stored_totals(const fs::path& res, const fs::path& dir,
                                          const std::vector<std::string>& switches) {
-    TempDir out;
-    std::vector<std::string> args = switches;
-    args.insert(args.end(), {res.string(), dir.string(), out.path().string()});
-    EXPECT_EQ(run_program(kRespack, args).exit_status, 0);
-    ReadBack built = read_back(out.path(), HeaderVersion::v3);
+    GameFolders folders;
+    EXPECT_EQ(folders.build_from(res, dir, switches).exit_status, 0);
+    ReadBack built = read_back(folders.out(), HeaderVersion::v3);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
     std::array<std::size_t, 4> totals{};
     for (std::size_t kind = 0; kind < totals.size(); ++kind) {
@@ -127,7 +109,7 @@ TEST(RespackGames, SharedGamesReadBackInEveryMode) {
     for (const std::string& name : game_names()) {
         SCOPED_TRACE(name);
         const fs::path game = *games_dir() / name;
-        for (const Mode& mode : kModes) {
+        for (const BuildMode& mode : kBuildModes) {
             build_and_read_back(game / "res", game / "game", mode);
         }
     }
@@ -136,7 +118,7 @@ TEST(RespackGames, SharedGamesReadBackInEveryMode) {
 TEST(RespackGames, BundledSampleReadsBackInEveryMode) {
     const fs::path sample = AGI_SAMPLE_DIR;
     ASSERT_TRUE(fs::is_directory(sample / "res")) << sample;
-    for (const Mode& mode : kModes) {
+    for (const BuildMode& mode : kBuildModes) {
         build_and_read_back(sample / "res", sample / "dir", mode);
     }
 }

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/respack_runner.h"
+#include "program_text.h"
+#include "support/game_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -46,7 +47,7 @@ TEST(RespackUsage, EveryRefusedCommandLinePrintsItsReasonAndTheUsage) {
 }
 
 TEST(RespackUsage, RefusedCommandLineLeavesTheOutputFolderAlone) {
-    GameFolder game;
+    GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.resource("logic.0", {1, 2, 3});
     write_text(game.out() / "vol.0", "earlier build");

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "resunpack_runner.h"
+#include "program_text.h"
+#include "support/named_cases.h"
 
 namespace agi::test {
 namespace {
@@ -31,14 +30,10 @@ struct SmallGame {
                0x12, 0x34, 0x01, 0x03, 0x00, 0x03, 0x00, 0xAA, 0xBB, 0xCC,         // 11
                0x12, 0x34, 0x01, 0x01, 0x00, 0x04, 0x00, 0x00, 0x83, 0x04, 0x04};  // 21
 
-    void write(const fs::path& folder) const {
-        fs::create_directory(folder);
-        write_bytes(folder / "logdir", logdir);
-        write_bytes(folder / "picdir", picdir);
-        write_bytes(folder / "viewdir", viewdir);
-        write_bytes(folder / "snddir", snddir);
-        write_bytes(folder / "vol.0", vol0);
-        write_bytes(folder / "vol.1", vol1);
+    void write(const GameFolders& folders) const {
+        folders.game_directories(logdir, picdir, viewdir, snddir);
+        folders.game_file("vol.0", vol0);
+        folders.game_file("vol.1", vol1);
     }
 };
 
@@ -70,25 +65,24 @@ std::string game_line(const fs::path& game) {
 }
 
 TEST(ResunpackCheck, CleanGamePassesAndNothingIsWritten) {
-    TempDir dir;
-    const fs::path game = dir / "game";
-    SmallGame{}.write(game);
-    const auto before = snapshot_folder(dir.path());
+    GameFolders folders;
+    SmallGame{}.write(folders);
+    const fs::path game = folders.game();
     // An output path after the game is allowed with -t, and not used.
-    ProgramResult result = run_program(kResunpack, {"-t", game.string(), (dir / "out").string()});
+    ProgramResult result = folders.unpack({"-t"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output,
               kUnpackBanner + game_line(game) + kCleanTable + readers(game) + "Done!\n\n");
-    EXPECT_EQ(snapshot_folder(dir.path()), before);
+    EXPECT_FALSE(fs::exists(folders.unpacked()));
 }
 
 TEST(ResunpackCheck, CleanGameIsExtracted) {
-    TempDir dir;
-    const fs::path game = dir / "game";
+    GameFolders folders;
     SmallGame small;
-    small.write(game);
-    const fs::path out = dir / "new" / "out";
-    ProgramResult result = run_program(kResunpack, {game.string(), out.string()});
+    small.write(folders);
+    const fs::path game = folders.game();
+    const fs::path out = folders.beside("new") / "out";  // made with its parent
+    ProgramResult result = folders.run(kResunpack, {game.string(), out.string()});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kUnpackBanner + game_line(game) + kCleanTable +
                                  "Wrote 4 resource files and 4 directory files to " + out.string() +
@@ -107,50 +101,43 @@ TEST(ResunpackCheck, CleanGameIsExtracted) {
 }
 
 TEST(ResunpackCheck, SwitchesInUpperCaseForceTheVersion) {
-    TempDir dir;
-    const fs::path game = dir / "game";
-    SmallGame{}.write(game);
-    ProgramResult result = run_program(kResunpack, {"-T", "-V3", game.string()});
+    GameFolders folders;
+    SmallGame{}.write(folders);
+    const fs::path game = folders.game();
+    ProgramResult result = folders.run(kResunpack, {"-T", "-V3", game.string()});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kUnpackBanner + "Game folder " + game.string() +
                                  ": four directory files, version 3 headers (-v3)\n" + kCleanTable +
                                  readers(game) + "Done!\n\n");
 }
 
-struct FaultCase {
-    std::string name;
+struct FaultCase : NamedCase {
     std::function<void(SmallGame&)> damage;
     std::string line;  // "%g" stands for the game folder
 };
 
-// Test names show the case's name, not its bytes.
-void PrintTo(const FaultCase& value, std::ostream* out) {
-    *out << value.name;
-}
-
 class ResunpackFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(ResunpackFault, IsFoundByCheckAndExtractionWritesTheOthers) {
-    TempDir dir;
-    const fs::path game = dir / "game";
+    GameFolders folders;
     SmallGame small;
     GetParam().damage(small);
-    small.write(game);
+    small.write(folders);
+    const fs::path game = folders.game();
     std::string line = GetParam().line;
     line.replace(line.find("%g"), 2, game.string());
 
-    ProgramResult check = run_program(kResunpack, {"-t", game.string()});
+    ProgramResult check = folders.run(kResunpack, {"-t", game.string()});
     EXPECT_EQ(check.exit_status, 1);
     EXPECT_EQ(lines_starting(check.output, "Error"), std::vector<std::string>{line});
     EXPECT_EQ(lines_starting(check.output, "total").at(0).substr(52), "     1");
     EXPECT_EQ(check.output.substr(check.output.size() - 8), "\nDone!\n\n");
 
-    const fs::path out = dir / "out";
-    ProgramResult extract = run_program(kResunpack, {game.string(), out.string()});
+    ProgramResult extract = folders.unpack();
     EXPECT_EQ(extract.exit_status, 1);
     EXPECT_EQ(lines_starting(extract.output, "Error"), std::vector<std::string>{line});
     const std::string faulty = line.substr(6, line.find(' ', 6) - 6);
-    std::map<std::string, Bytes> written = snapshot_folder(out);
+    std::map<std::string, Bytes> written = snapshot_folder(folders.unpacked());
     EXPECT_EQ(written.size(), 3u + 4u);
     EXPECT_FALSE(written.count(faulty)) << faulty;
 }
@@ -183,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PictureOfAnotherLength", [](SmallGame& g) { g.vol1[3] = 0x06; },
                   "Error picture.0 at offset 0 of %g/vol.1: picture unpacks to 5 of the "
                   "header's 6 bytes"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace agi::test

@@ -10,15 +10,12 @@
 #include "common/resource_kind.h"
 #include "format/dir_entry.h"
 #include "format/file_names.h"
-#include "resunpack_runner.h"
+#include "program_text.h"
 
 namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::filesystem::path kRespackProgram = RESPACK_BIN;
-const std::vector<std::string> kDirectoryFiles{"logDir", "picDir", "viewDir", "sndDir"};
 
 // A game's single resource files and its directory files.
 struct Source {
@@ -72,21 +69,22 @@ std::map<std::string, Bytes> directory_files(const fs::path& folder) {
     return files;
 }
 
-void expect_extracts_to(const fs::path& game, const std::map<std::string, Bytes>& resources,
+// resunpack of `game` into the unpacked/ folder of `folders`, and resunpack -t of it.
+void expect_extracts_to(const GameFolders& folders, const fs::path& game,
+                        const std::map<std::string, Bytes>& resources,
                         const std::map<std::string, Bytes>& directories, const std::string& what) {
-    TempDir dir;
-    const fs::path out = dir / "out";
-    ProgramResult result = run_program(kResunpack, {game.string(), out.string()});
+    const fs::path out = folders.unpacked();
+    ProgramResult result = folders.run(kResunpack, {game.string(), out.string()});
     EXPECT_EQ(result.exit_status, 0) << what << "\n" << result.output;
     EXPECT_TRUE(lines_starting(result.output, "Error").empty()) << what << "\n" << result.output;
-    EXPECT_EQ(files_except(out, kDirectoryFiles), resources) << what;
+    EXPECT_EQ(resource_files(out), resources) << what;
     std::map<std::string, Bytes> written_directories = snapshot_folder(out);
     for (const auto& [name, bytes] : resources) {
         written_directories.erase(name);
     }
     EXPECT_EQ(written_directories, directories) << what;
 
-    ProgramResult check = run_program(kResunpack, {"-t", game.string()});
+    ProgramResult check = folders.run(kResunpack, {"-t", game.string()});
     EXPECT_EQ(check.exit_status, 0) << what << "\n" << check.output;
 }
 
@@ -97,7 +95,7 @@ TEST(ResunpackGames, ShippedGameFoldersGiveBackTheirResourceFiles) {
     for (const std::string& name : game_names()) {
         const fs::path game = *games_dir() / name / "game";
         const std::map<std::string, Bytes> res = snapshot_folder(*games_dir() / name / "res");
-        expect_extracts_to(game, res, directory_files(game), name);
+        expect_extracts_to(GameFolders(), game, res, directory_files(game), name);
     }
 }
 
@@ -142,9 +140,6 @@ TEST(ResunpackGames, ShippedGameTableCountsEntriesAndBytes) {
     }
 }
 
-const std::vector<std::vector<std::string>> kModes{
-    {}, {"-v3"}, {"-v3", "-c"}, {"-b"}, {"-v3", "-c", "-b"}};
-
 std::string mode_text(const std::vector<std::string>& mode) {
     std::string text;
     for (const std::string& part : mode) {
@@ -153,12 +148,9 @@ std::string mode_text(const std::vector<std::string>& mode) {
     return text.empty() ? " (v2)" : text;
 }
 
-// respack `mode` of `source` into `out`.
-void build(const Source& source, const std::vector<std::string>& mode, const fs::path& out) {
-    fs::create_directory(out);
-    std::vector<std::string> args = mode;
-    args.insert(args.end(), {source.res.string(), source.dir.string(), out.string()});
-    ProgramResult result = run_program(kRespackProgram, args);
+// respack `mode` of `source` into the out/ folder of `folders`.
+void build(const Source& source, const std::vector<std::string>& mode, const GameFolders& folders) {
+    ProgramResult result = folders.build_from(source.res, source.dir, mode);
     ASSERT_EQ(result.exit_status, 0) << source.name << mode_text(mode) << "\n" << result.output;
 }
 
@@ -168,10 +160,11 @@ TEST(ResunpackGames, EveryRespackModeReadsBackByteForByte) {
     }
     for (const Source& source : sources()) {
         const std::map<std::string, Bytes> resources = expected_resources(source);
-        for (const std::vector<std::string>& mode : kModes) {
-            TempDir dir;
-            build(source, mode, dir / "built");
-            expect_extracts_to(dir / "built", resources, directory_files(dir / "built"),
+        for (const BuildMode& build_mode : kBuildModes) {
+            const std::vector<std::string>& mode = build_mode.switches;
+            GameFolders folders;
+            build(source, mode, folders);
+            expect_extracts_to(folders, folders.out(), resources, directory_files(folders.out()),
                                source.name + mode_text(mode));
         }
     }
@@ -182,23 +175,24 @@ void put16(Bytes& bytes, std::size_t value) {
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-// A version 3 game as shipped, from a build: one file GAMEDIR holding an 8-byte header of the
-// four sections' offsets and the four directory files joined, and the VOL files as gamevol.N.
-void make_combined_game(const fs::path& built, const fs::path& game) {
-    fs::create_directory(game);
+// A version 3 game as shipped, in game/ from the build in out/: one file GAMEDIR holding an 8-byte
+// header of the four sections' offsets and the four directory files joined, and the VOL files as
+// gamevol.N.
+void make_combined_game(const GameFolders& folders) {
+    const fs::path built = folders.out();
     Bytes header;
     Bytes sections;
-    for (const std::string& name : kDirectoryFiles) {
+    for (const std::string& name : kDirectoryFileNames) {
         put16(header, 8 + sections.size());
         const Bytes entries = read_bytes(built / name);
         sections.insert(sections.end(), entries.begin(), entries.end());
     }
     header.insert(header.end(), sections.begin(), sections.end());
-    write_bytes(game / "GAMEDIR", header);
+    folders.game_file("GAMEDIR", header);
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("vol.", 0) == 0) {
-            fs::copy_file(entry.path(), game / ("game" + name));
+            folders.game_file("game" + name, read_bytes(entry.path()));
         }
     }
 }
@@ -208,15 +202,15 @@ TEST(ResunpackGames, CombinedDirectoryGameReadsBackByteForByte) {
         GTEST_SKIP() << "neither the sample nor the real games are present";
     }
     for (const Source& source : sources()) {
-        TempDir dir;
-        build(source, {"-v3", "-c"}, dir / "built");
-        make_combined_game(dir / "built", dir / "game");
-        expect_extracts_to(dir / "game", expected_resources(source), directory_files(dir / "built"),
-                           source.name + " combined");
+        GameFolders folders;
+        build(source, {"-v3", "-c"}, folders);
+        make_combined_game(folders);
+        expect_extracts_to(folders, folders.game(), expected_resources(source),
+                           directory_files(folders.out()), source.name + " combined");
 
-        ProgramResult check = run_program(kResunpack, {"-t", (dir / "game").string()});
+        ProgramResult check = folders.run(kResunpack, {"-t", folders.game().string()});
         EXPECT_EQ(lines_starting(check.output, "Game folder"),
-                  std::vector<std::string>{"Game folder " + (dir / "game").string() +
+                  std::vector<std::string>{"Game folder " + folders.game().string() +
                                            ": combined directory file GAMEDIR, version 3 "
                                            "headers (combined directory)"});
     }

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/respack_runner.h"
-#include "cli/resunpack_runner.h"
+#include "cli/program_text.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -22,8 +21,8 @@ public:
         game_.resource("picture.0", {0xF0, 0x03, 0x41, 0xF2, 0x0A, 0x42, 0xFF});
         const ProgramResult built = game_.build({"-v3", "-c"});
         EXPECT_EQ(built.exit_status, 0) << built.output;
-        logic_vol_ = game_.output_file("vol.0");
-        picture_vol_ = game_.output_file("vol.1");
+        logic_vol_ = game_.built("vol.0");
+        picture_vol_ = game_.built("vol.1");
         // Both are stored compressed: the stored length differs from the length.
         EXPECT_NE(field(logic_vol_, 3), field(logic_vol_, 5));
         EXPECT_TRUE(picture_vol_[2] & 0x80);
@@ -50,7 +49,7 @@ public:
     }
 
 private:
-    GameFolder game_;
+    GameFolders game_;
     Bytes logic_vol_;
     Bytes picture_vol_;
 };

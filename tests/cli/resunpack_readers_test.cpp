@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/respack_runner.h"
-#include "cli/resunpack_runner.h"
+#include "cli/program_text.h"
 
 namespace agi::test {
 namespace {
@@ -92,7 +91,7 @@ TEST(ResunpackReaders, FourFileVersion3BuildOfTheSampleIsReadByNoInterpreter) {
 }
 
 TEST(ResunpackReaders, TenChainingRecordsLetScummVm281ReadFourFiles) {
-    GameFolder game;
+    GameFolders game;
     Bytes log;
     for (int i = 0; i < 10; ++i) {
         log.insert(log.end(), {0x00, 0x00, 0x00});
@@ -116,7 +115,7 @@ TEST(ResunpackReaders, TenChainingRecordsLetScummVm281ReadFourFiles) {
 }
 
 TEST(ResunpackReaders, NamesTheRecordsThatCompressionMadeLonger) {
-    GameFolder game;
+    GameFolders game;
     game.directories({}, {}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     game.resource("view.0", {0x41});            // 1 byte stored as a 4-byte stream
     game.resource("view.1", Bytes(100, 0x42));  // shrinks

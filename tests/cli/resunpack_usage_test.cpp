@@ -2,43 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "resunpack_runner.h"
+#include "program_text.h"
+#include "support/named_cases.h"
 
 namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct UsageCase {
-    std::string name;
+struct UsageCase : NamedCase {
     std::vector<std::string> args;
     std::string reason;  // printed before the usage text
 };
 
-// Test names show the case's name, not its bytes.
-void PrintTo(const UsageCase& value, std::ostream* out) {
-    *out << value.name;
-}
-
 class ResunpackUsage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(ResunpackUsage, PrintsTheReasonAndTheUsageTextWithStatus2) {
-    TempDir dir;
+    GameFolders game;
     std::vector<std::string> args;
     for (const std::string& arg : GetParam().args) {
-        args.push_back(arg == "OUT" ? (dir / "out").string() : arg);
+        args.push_back(arg == "OUT" ? game.unpacked().string() : arg);
     }
-    ProgramResult result = run_program(kResunpack, args);
+    ProgramResult result = game.run(kResunpack, args);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.output, kUnpackBanner + GetParam().reason + kUnpackUsage);
     EXPECT_EQ(result.errors, "");
-    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(game.unpacked()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,19 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoOutputPath", {"game"}, "Not enough parameters\n\n"},
         UsageCase{"ThreePaths", {"game", "OUT", "more"}, "Too many parameters\n\n"},
         UsageCase{"CheckWithThreePaths", {"-t", "game", "OUT", "more"}, "Too many parameters\n\n"}),
-    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+    CaseName());
 
-struct FolderCase {
-    std::string name;
-    std::optional<std::map<std::string, Bytes>> files;  // in the game folder, if there is one
+struct FolderCase : NamedCase {
+    // In the game folder; with none, no game folder, or a file of that name with `game_is_a_file`.
+    std::optional<std::map<std::string, Bytes>> files;
     std::string file;     // the one the message names, in the game folder; empty: the folder
     std::string message;  // "%s" stands for that file's path
+    bool game_is_a_file = false;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const FolderCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class ResunpackUnreadableGame : public testing::TestWithParam<FolderCase> {};
 
@@ -84,42 +73,65 @@ TEST(ResunpackInfo, HelpPrintsTheUsageAndVersionTheProgramsVersion) {
 }
 
 TEST_P(ResunpackUnreadableGame, IsReportedWithStatus2AndNothingWritten) {
-    TempDir dir;
-    const fs::path game = dir / "game";
-    if (GetParam().files) {
-        fs::create_directory(game);
+    GameFolders game;
+    if (GetParam().game_is_a_file) {
+        write_text(game.game(), "not a game");
+    } else if (GetParam().files) {
+        fs::create_directory(game.game());
         for (const auto& [name, bytes] : *GetParam().files) {
-            write_bytes(game / name, bytes);
+            game.game_file(name, bytes);
         }
     }
-    const fs::path about = GetParam().file.empty() ? game : game / GetParam().file;
+    const fs::path about = GetParam().file.empty() ? game.game() : game.game() / GetParam().file;
     std::string message = GetParam().message;
     message.replace(message.find("%s"), 2, about.string());
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{game.string(), (dir / "out").string()},
-          std::vector<std::string>{"-t", game.string()}}) {
-        ProgramResult result = run_program(kResunpack, args);
+    for (const std::vector<std::string>& switches :
+         {std::vector<std::string>{}, std::vector<std::string>{"-t"}}) {
+        SCOPED_TRACE(testing::PrintToString(switches));
+        ProgramResult result = game.unpack(switches);
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_EQ(result.output, kUnpackBanner + message);
-        EXPECT_FALSE(fs::exists(dir / "out"));
+        EXPECT_FALSE(fs::exists(game.unpacked()));
     }
+}
+
+// A combined directory with the header `header`, and a VOL file beside it.
+FolderCase bad_combined_header(const std::string& name, const Bytes& header) {
+    return FolderCase{name,
+                      std::map<std::string, Bytes>{{"KQDIR", header},
+                                                   {"KQVOL.0", {0x12, 0x34, 0x00, 0x00, 0x00}}},
+                      "KQDIR", "Error directory file %s has a bad header\n"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResunpackUnreadableGame,
     testing::Values(FolderCase{"NoGameFolder", std::nullopt, "", "Error opening game folder %s\n"},
+                    FolderCase{"GamePathIsAFile", std::nullopt, "",
+                               "Error opening game folder %s\n", true},
                     FolderCase{"NoDirectoryFiles", std::map<std::string, Bytes>{{"WORDS.TOK", {}}},
                                "", "Error no directory files in game folder %s\n"},
                     FolderCase{"NoSoundDirectory",
                                std::map<std::string, Bytes>{
                                    {"LOGDIR", {}}, {"PICDIR", {}}, {"VIEWDIR", {}}, {"VOL.0", {}}},
                                "sndDir", "Error opening directory file %s\n"},
+                    // The header of a combined directory: four 16-bit offsets, the first past
+                    // the header itself, in kind order, none past the end.
                     FolderCase{"CombinedHeaderPastTheEnd",
                                std::map<std::string, Bytes>{
                                    {"KQDIR", {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x09, 0x00}}},
-                               "KQDIR", "Error directory file %s has a bad header\n"}),
-    [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+                               "KQDIR", "Error directory file %s has a bad header\n"},
+                    bad_combined_header("CombinedHeaderEmpty", {}),
+                    bad_combined_header("CombinedHeaderOfOneByte", {0x08}),
+                    bad_combined_header("CombinedHeaderOfSevenBytes",
+                                        {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08}),
+                    bad_combined_header("CombinedFirstSectionInsideTheHeader",
+                                        {0x04, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00}),
+                    bad_combined_header("CombinedSectionsOutOfOrder",
+                                        {0x08, 0x00, 0x0B, 0x00, 0x08, 0x00, 0x0B, 0x00, 0, 0, 0}),
+                    bad_combined_header("CombinedSectionFarPastTheEnd",
+                                        {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x40, 0x00})),
+    CaseName());
 
 }  // namespace
 }  // namespace agi::test

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/respack_runner.h"
-#include "cli/resunpack_runner.h"
+#include "cli/program_text.h"
+#include "support/game_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -50,11 +50,12 @@ TEST(ResunpackVersion, OneDamagedByteAtTheStartDoesNotTurnTheGameIntoVersion2) {
     // Every other resource comes back as it was.
     TempDir back;
     EXPECT_EQ(run_program(kResunpack, {build.out.string(), back.path().string()}).exit_status, 1);
-    std::map<std::string, Bytes> expected = files_except(kSample / "res", {"logic.0"});
+    std::map<std::string, Bytes> expected = snapshot(kSample / "res");
     for (auto it = expected.begin(); it != expected.end();) {
-        it = it->first.ends_with(".options") ? expected.erase(it) : std::next(it);
+        const bool left_out = it->first == "logic.0" || it->first.ends_with(".options");
+        it = left_out ? expected.erase(it) : std::next(it);
     }
-    EXPECT_EQ(files_except(back.path(), {"logDir", "picDir", "viewDir", "sndDir"}), expected);
+    EXPECT_EQ(resource_files(back.path()), expected);
 }
 
 // Entries of VOL 0 moved on by `shift` bytes.

@@ -11,22 +11,21 @@
 #endif
 
 #include "cli/fault_support.h"
-#include "cli/respack_runner.h"
-#include "cli/resunpack_runner.h"
+#include "cli/program_text.h"
 
 namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-void make_game(const GameFolder& game) {
+void make_game(const GameFolders& game) {
     game.directories({0x00, 0x00, 0x00}, {}, {}, {});
     game.resource("logic.0", Bytes(3000, 0x41));
 }
 
 #ifndef _WIN32
 TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) {
-    GameFolder game;
+    GameFolders game;
     make_game(game);
     write_bytes(game.out() / "vol.0", Bytes{1, 2, 3});
     // The lock a first run holds for its whole run.
@@ -39,17 +38,17 @@ TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) 
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_EQ(refused.output, kBanner + "Error output path " + game.out().string() +
                                   " is in use by another respack run\n");
-    EXPECT_EQ(game.output_file("vol.0"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(game.built("vol.0"), (Bytes{1, 2, 3}));
 
     // Once it is let go, a run goes ahead and leaves no lock file behind.
     const ProgramResult built = game.build({"-v3"});
     EXPECT_EQ(built.exit_status, 0) << built.output;
     EXPECT_FALSE(fs::exists(lock_file));
-    EXPECT_EQ(game.output_file("vol.0").size(), 3007u);
+    EXPECT_EQ(game.built("vol.0").size(), 3007u);
 }
 
 TEST(RespackSafety, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
-    GameFolder game;
+    GameFolders game;
     make_game(game);
     const auto result = run_with_file_size_limit(
         1000, kRespack, {game.res().string(), game.dir().string(), game.out().string()}, true);
@@ -57,10 +56,15 @@ TEST(RespackSafety, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
         GTEST_SKIP() << "prlimit (util-linux) is not installed";
     }
     EXPECT_EQ(result->exit_status, 2) << "153 means the signal ended it";
-    EXPECT_EQ(result->output, kBanner + "\nProcessing logics\n\nlogic.0\nError writing VOL file " +
-                                  (game.out() / "vol.0").string() + "\n" +
-                                  pass_lines("picture", 0) + pass_lines("view", 0) +
-                                  pass_lines("sound", 0) + "Done!\n\n");
+    EXPECT_EQ(
+        result->output,
+        Transcript()
+            .pass(kLogic)
+            .entry(kLogic, 0, "Error writing VOL file " + (game.out() / "vol.0").string() + "\n")
+            .pass(kPicture)
+            .pass(kView)
+            .pass(kSound)
+            .done());
     EXPECT_EQ(fs::file_size(game.out() / "vol.0"), 0u);
 }
 
@@ -68,7 +72,7 @@ TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    GameFolder game;
+    GameFolders game;
     make_game(game);
     TempDir unpacked;
     for (const auto& [program, args, status] :
@@ -84,12 +88,12 @@ TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
         EXPECT_EQ(result.errors, program.filename().string() + ": cannot write standard output\n");
     }
     // The build itself was written.
-    EXPECT_EQ(game.output_file("vol.0").size(), 3005u);
+    EXPECT_EQ(game.built("vol.0").size(), 3005u);
 }
 #endif
 
 TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
-    GameFolder game;
+    GameFolders game;
     make_game(game);
     ASSERT_EQ(game.build({"-v3", "-gKQ"}).exit_status, 0);
     const auto before = snapshot_folder(game.out());
@@ -106,7 +110,7 @@ TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
 
 #ifndef _WIN32
 TEST(ResunpackSafety, HardLinkInTheOutputFolderIsReplacedNotWrittenThrough) {
-    GameFolder game;
+    GameFolders game;
     make_game(game);
     ASSERT_EQ(game.build({}).exit_status, 0);
     TempDir elsewhere;

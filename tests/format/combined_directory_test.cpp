@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 #include <vector>
+
+#include "support/named_cases.h"
 
 namespace agi {
 namespace {
@@ -39,15 +39,9 @@ TEST(CombinedDirectory, OffsetsAreLittleEndian) {
     EXPECT_EQ(sections->values[3].size(), 3u);
 }
 
-struct BadHeader {
-    std::string name;
+struct BadHeader : test::NamedCase {
     Bytes file;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const BadHeader& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class CombinedDirectoryBadHeader : public testing::TestWithParam<BadHeader> {};
 
@@ -63,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadHeader{"OffsetInsideTheHeader", {0x07, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0xFF}},
         BadHeader{"OffsetPastTheEnd", {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x0A, 0x00, 0xFF}},
         BadHeader{"OffsetsOutOfOrder", {0x08, 0x00, 0x0B, 0x00, 0x08, 0x00, 0x0B, 0x00, 1, 2, 3}}),
-    [](const testing::TestParamInfo<BadHeader>& info) { return info.param.name; });
+    test::CaseName());
 
 }  // namespace
 }  // namespace agi

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "pack/build.h"
+#include "support/game_folders.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -30,28 +31,21 @@ public:
     std::vector<BuildFailure> warnings;
 };
 
-// Folders of a build in a temporary directory.
+// The folders of a build, and the settings of one over them.
 struct BuildFixture {
-    test::TempDir root;
+    test::GameFolders folders;
     BuildSettings settings;
     FileFinder finder;
     RecordingConsole console;
 
     BuildFixture() {
-        settings.resource_path = root / "res";
-        settings.dir_path = root / "dir";
-        settings.output_path = root / "out";
-        fs::create_directory(settings.resource_path);
-        fs::create_directory(settings.dir_path);
-        fs::create_directory(settings.output_path);
+        settings.resource_path = folders.res();
+        settings.dir_path = folders.dir();
+        settings.output_path = folders.out();
     }
 
-    void directories(const test::Bytes& log) const {
-        test::write_bytes(settings.dir_path / "logDir", log);
-        for (const char* name : {"picDir", "viewDir", "sndDir"}) {
-            test::write_bytes(settings.dir_path / name, {});
-        }
-    }
+    // All four directory files, empty but the logic one.
+    void directories(const test::Bytes& log) const { folders.directories(log); }
 };
 
 TEST(DirectoryPass, OneNewEntryPerWholeInputEntryAndFailedRecordsLeftEmpty) {

@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "in_memory_game.h"
 #include "support/test_support.h"
 
-namespace agi {
+namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Bytes;
-using test::GameFixture;
-using test::read_bytes;
-using test::TempDir;
-using test::v2_record;
-using test::write_bytes;
 
 // Logic 1 in VOL 0, view 0 faulty (VOL 2 is missing); a trailing part entry in the sounds.
-GameFixture small_game() {
-    GameFixture game;
+InMemoryGame small_game() {
+    InMemoryGame game;
     game.vols[0] = v2_record(0, {0xAB, 0xCD});
     game.directories[0] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00};
     game.directories[2] = {0x20, 0x00, 0x00};
@@ -27,23 +21,23 @@ GameFixture small_game() {
 }
 
 TEST(Extraction, WritesCleanResourcesAndWholeDirectoryEntries) {
-    GameFixture game = small_game();
+    InMemoryGame game = small_game();
     GameReading reading = read_game(game.files(), std::nullopt);
     TempDir dir;
     const fs::path out = dir / "new" / "out";  // created with its parent
     ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
 
-    EXPECT_EQ(test::snapshot_folder(out), (std::map<std::string, Bytes>{
-                                              {"logic.1", {0xAB, 0xCD}},
-                                              {"logDir", game.directories[0]},
-                                              {"picDir", {}},
-                                              {"viewDir", {0x20, 0x00, 0x00}},
-                                              {"sndDir", {0xFF, 0xFF, 0xFF}},
-                                          }));
+    EXPECT_EQ(snapshot_folder(out), (std::map<std::string, Bytes>{
+                                        {"logic.1", {0xAB, 0xCD}},
+                                        {"logDir", game.directories[0]},
+                                        {"picDir", {}},
+                                        {"viewDir", {0x20, 0x00, 0x00}},
+                                        {"sndDir", {0xFF, 0xFF, 0xFF}},
+                                    }));
 }
 
 TEST(Extraction, ReplacesItsOwnFilesOnlyAndNeverWritesThroughALink) {
-    GameFixture game = small_game();
+    InMemoryGame game = small_game();
     GameReading reading = read_game(game.files(), std::nullopt);
     TempDir dir;
     const fs::path out = dir / "out";
@@ -64,7 +58,7 @@ TEST(Extraction, ReplacesItsOwnFilesOnlyAndNeverWritesThroughALink) {
 }
 
 TEST(Extraction, ReportsThePathItCannotWrite) {
-    GameFixture game = small_game();
+    InMemoryGame game = small_game();
     GameReading reading = read_game(game.files(), std::nullopt);
     TempDir dir;
     write_bytes(dir / "file", Bytes{});
@@ -82,4 +76,4 @@ TEST(Extraction, ReportsThePathItCannotWrite) {
 }
 
 }  // namespace
-}  // namespace agi
+}  // namespace agi::test

@@ -2,34 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "support/named_cases.h"
 #include "support/test_support.h"
 
-namespace agi {
+namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Bytes;
-using test::TempDir;
-using test::write_bytes;
 
-struct LayoutCase {
-    std::string name;
+struct LayoutCase : NamedCase {
     std::vector<std::string> files;
     std::optional<DirectoryLayout> layout;
     std::string combined_name;
     std::string id;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const LayoutCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class Layout : public testing::TestWithParam<LayoutCase> {};
 
@@ -74,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "MH"},
         LayoutCase{"DirAloneIsNoDirectory", {"dir", "vol.0"}, std::nullopt, "", ""},
         LayoutCase{"Nothing", {"object", "words.tok"}, std::nullopt, "", ""}),
-    [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    CaseName());
 
 void write_four_directories(const TempDir& dir) {
     write_bytes(dir / "LOGDIR", Bytes{0x00, 0x00, 0x00, 0x20, 0x00, 0x00});
@@ -167,4 +156,4 @@ TEST(GameFolder, FilesViewsTheBytesRead) {
 }
 
 }  // namespace
-}  // namespace agi
+}  // namespace agi::test

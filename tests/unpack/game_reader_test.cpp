@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "in_memory_game.h"
 
-namespace agi {
+namespace agi::test {
 namespace {
 
-using test::GameBytes;
-using test::GameFixture;
-using test::joined;
-using test::v2_record;
-using test::v3_record;
-using test::v3_stored;
-
 // Version 3 records: logic 0 and 2, picture 1 (packed), sound 0 (faulty: VOL 1 is missing).
-GameFixture version_3_game() {
-    GameFixture game;
-    game.vols[0] = joined({v3_stored(0, {0x01, 0x02, 0x03}),            // 0
-                           v3_record(0, 1, test::kLzwOfA),              // 10
-                           v3_record(0x80, 5, test::kPackedPicture)});  // 21
+InMemoryGame version_3_game() {
+    InMemoryGame game;
+    game.vols[0] = concat({v3_stored(0, {0x01, 0x02, 0x03}),      // 0
+                           v3_record(0, 1, kLzwOfA),              // 10
+                           v3_record(0x80, 5, kPackedPicture)});  // 21
     game.directories[0] = {0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x07};
     game.directories[1] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x15};
     game.directories[3] = {0x10, 0x00, 0x00};
@@ -36,10 +29,10 @@ TEST(GameReader, ReadsEveryUsedEntryInKindOrderWithTotals) {
     EXPECT_EQ(reading.resources[0].kind, ResourceKind::logic);
     EXPECT_EQ(reading.resources[0].number, 0);
     EXPECT_EQ(reading.resources[1].number, 2);
-    EXPECT_EQ(reading.resources[1].record.bytes, GameBytes{'A'});
+    EXPECT_EQ(reading.resources[1].record.bytes, Bytes{'A'});
     EXPECT_EQ(reading.resources[2].kind, ResourceKind::picture);
     EXPECT_EQ(reading.resources[2].number, 1);
-    EXPECT_EQ(reading.resources[2].record.bytes, test::kPicture);
+    EXPECT_EQ(reading.resources[2].record.bytes, kUnpackedPicture);
     EXPECT_EQ(reading.resources[3].kind, ResourceKind::sound);
     EXPECT_EQ(reading.resources[3].record.fault, RecordFault::no_vol_file);
 
@@ -68,21 +61,21 @@ TEST(GameReader, ForcedVersionIsTakenOverTheRecords) {
     EXPECT_EQ(reading.header_version, HeaderVersion::v2);
     EXPECT_TRUE(reading.version_forced);
     EXPECT_FALSE(reading.guess.vol_walked);
-    EXPECT_EQ(reading.resources[0].record.bytes, (GameBytes{0x03, 0x00, 0x01}));
+    EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x03, 0x00, 0x01}));
 }
 
 TEST(GameReader, VersionTwoGameIsFoundAndCopied) {
-    GameFixture game;
-    game.vols[0] = joined({v2_record(0, {0x01}), v2_record(0, {0x02, 0x03})});
+    InMemoryGame game;
+    game.vols[0] = concat({v2_record(0, {0x01}), v2_record(0, {0x02, 0x03})});
     game.directories[2] = {0x00, 0x00, 0x06, 0x00, 0x00, 0x00};
     GameReading reading = read_game(game.files(), std::nullopt);
     EXPECT_EQ(reading.header_version, HeaderVersion::v2);
     ASSERT_EQ(reading.resources.size(), 2u);
-    EXPECT_EQ(reading.resources[0].record.bytes, (GameBytes{0x02, 0x03}));
-    EXPECT_EQ(reading.resources[1].record.bytes, (GameBytes{0x01}));
+    EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x02, 0x03}));
+    EXPECT_EQ(reading.resources[1].record.bytes, (Bytes{0x01}));
     EXPECT_EQ(reading.totals.values[2].bytes, 3u);
     EXPECT_EQ(reading.totals.values[2].stored, 3u);
 }
 
 }  // namespace
-}  // namespace agi
+}  // namespace agi::test

@@ -2,33 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 
 #include "agi/codec/lzw_encoder.h"
-#include "game_fixture.h"
+#include "in_memory_game.h"
+#include "support/named_cases.h"
 
-namespace agi {
+namespace agi::test {
 namespace {
 
-using test::GameBytes;
-using test::GameFixture;
-using test::joined;
-using test::v2_record;
-using test::v3_record;
-using test::v3_stored;
-
-RecordRead read_at(const GameFixture& game, HeaderVersion version, ResourceKind kind, int vol,
+RecordRead read_at(const InMemoryGame& game, HeaderVersion version, ResourceKind kind, int vol,
                    std::uint32_t offset) {
     return read_record(game.files(), version, kind, DirEntry{vol, offset});
 }
 
 TEST(RecordReader, VersionTwoRecordsAreCopiedLogicsIncluded) {
     // An encrypted logic stored as it is keeps its bytes: only LZW streams hold plain text.
-    const GameBytes logic{0x01, 0x00, 0xAA, 0x01, 0x00, 0x00, 0x05, 0x00, 'H' ^ 'A', 'i' ^ 'v'};
-    GameFixture game;
-    game.vols[1] = joined({v2_record(1, {0x77}), v2_record(1, logic)});
+    const Bytes logic{0x01, 0x00, 0xAA, 0x01, 0x00, 0x00, 0x05, 0x00, 'H' ^ 'A', 'i' ^ 'v'};
+    InMemoryGame game;
+    game.vols[1] = concat({v2_record(1, {0x77}), v2_record(1, logic)});
     RecordRead read = read_at(game, HeaderVersion::v2, ResourceKind::logic, 1, 6);
     ASSERT_FALSE(read.fault);
     EXPECT_EQ(read.bytes, logic);
@@ -36,13 +28,13 @@ TEST(RecordReader, VersionTwoRecordsAreCopiedLogicsIncluded) {
 }
 
 TEST(RecordReader, VersionThreeRecordsTurnBackIntoResourceFiles) {
-    const GameBytes logic{0x01, 0x00, 0xAA, 0x01, 0x00, 0x00, 0x05, 0x00, 'H' ^ 'A', 'i' ^ 'v'};
-    GameFixture game;
-    game.vols[0] = joined({
-        v3_stored(0, logic),                       // 0: a logic stored as it is
-        v3_record(0x80, 5, test::kPackedPicture),  // 17: a packed picture
-        v3_record(0x00, 1, test::kLzwOfA),         // 28: a view in LZW
-        v3_stored(0, {}),                          // 39: an empty sound
+    const Bytes logic{0x01, 0x00, 0xAA, 0x01, 0x00, 0x00, 0x05, 0x00, 'H' ^ 'A', 'i' ^ 'v'};
+    InMemoryGame game;
+    game.vols[0] = concat({
+        v3_stored(0, logic),                 // 0: a logic stored as it is
+        v3_record(0x80, 5, kPackedPicture),  // 17: a packed picture
+        v3_record(0x00, 1, kLzwOfA),         // 28: a view in LZW
+        v3_stored(0, {}),                    // 39: an empty sound
     });
     RecordRead stored_logic = read_at(game, HeaderVersion::v3, ResourceKind::logic, 0, 0);
     ASSERT_FALSE(stored_logic.fault);
@@ -50,12 +42,12 @@ TEST(RecordReader, VersionThreeRecordsTurnBackIntoResourceFiles) {
 
     RecordRead picture = read_at(game, HeaderVersion::v3, ResourceKind::picture, 0, 17);
     ASSERT_FALSE(picture.fault);
-    EXPECT_EQ(picture.bytes, test::kPicture);
+    EXPECT_EQ(picture.bytes, kUnpackedPicture);
     EXPECT_TRUE(picture.header->packed_picture);
 
     RecordRead view = read_at(game, HeaderVersion::v3, ResourceKind::view, 0, 28);
     ASSERT_FALSE(view.fault);
-    EXPECT_EQ(view.bytes, GameBytes{'A'});
+    EXPECT_EQ(view.bytes, Bytes{'A'});
 
     RecordRead sound = read_at(game, HeaderVersion::v3, ResourceKind::sound, 0, 39);
     ASSERT_FALSE(sound.fault);
@@ -65,18 +57,18 @@ TEST(RecordReader, VersionThreeRecordsTurnBackIntoResourceFiles) {
 TEST(RecordReader, DecodedLogicGetsItsMessageTextEncryptedAgain) {
     // Code length 1, one code byte, one message, the 16-bit field, one message entry, then the
     // text "Hi\0" in plain, as a build puts it into the LZW stream.
-    const GameBytes plain{0x01, 0x00, 0xAA, 0x01, 0x00, 0x00, 0x05, 0x00, 'H', 'i', 0x00};
+    const Bytes plain{0x01, 0x00, 0xAA, 0x01, 0x00, 0x00, 0x05, 0x00, 'H', 'i', 0x00};
     std::array<std::uint8_t, 64> stream{};
     std::optional<std::size_t> stream_length = lzw_encode(plain, stream);
     ASSERT_TRUE(stream_length);
-    GameFixture game;
+    InMemoryGame game;
     game.vols[0] = v3_record(0, static_cast<std::uint16_t>(plain.size()),
-                             GameBytes(stream.begin(), stream.begin() + *stream_length));
+                             Bytes(stream.begin(), stream.begin() + *stream_length));
 
     RecordRead read = read_at(game, HeaderVersion::v3, ResourceKind::logic, 0, 0);
     ASSERT_FALSE(read.fault);
-    const GameBytes encrypted{0x01, 0x00, 0xAA,      0x01,      0x00,      0x00,
-                              0x05, 0x00, 'H' ^ 'A', 'i' ^ 'v', 0x00 ^ 'i'};
+    const Bytes encrypted{0x01, 0x00, 0xAA,      0x01,      0x00,      0x00,
+                          0x05, 0x00, 'H' ^ 'A', 'i' ^ 'v', 0x00 ^ 'i'};
     EXPECT_EQ(read.bytes, encrypted);
 
     // The same stream as a view is taken as it decodes.
@@ -85,25 +77,19 @@ TEST(RecordReader, DecodedLogicGetsItsMessageTextEncryptedAgain) {
     EXPECT_EQ(view.bytes, plain);
 }
 
-struct FaultCase {
-    std::string name;
+struct FaultCase : NamedCase {
     HeaderVersion version;
     ResourceKind kind;
     DirEntry entry;
-    GameBytes vol1;  // VOL file 1; VOL file 0 does not exist
+    Bytes vol1;  // VOL file 1; VOL file 0 does not exist
     RecordFault fault;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const FaultCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class RecordFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(RecordFaults, AreFound) {
     const FaultCase& fault_case = GetParam();
-    GameFixture game;
+    InMemoryGame game;
     game.vols[1] = fault_case.vol1;
     RecordRead read =
         read_record(game.files(), fault_case.version, fault_case.kind, fault_case.entry);
@@ -112,9 +98,9 @@ TEST_P(RecordFaults, AreFound) {
     EXPECT_TRUE(read.bytes.empty());
 }
 
-const GameBytes kCleanView = v3_stored(1, {0xAA, 0xBB, 0xCC});  // 10 bytes
+const Bytes kCleanView = v3_stored(1, {0xAA, 0xBB, 0xCC});  // 10 bytes
 
-GameBytes changed(GameBytes bytes, std::size_t at, std::uint8_t value) {
+Bytes changed(Bytes bytes, std::size_t at, std::uint8_t value) {
     bytes[at] = value;
     return bytes;
 }
@@ -174,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                               HeaderVersion::v3,
                               ResourceKind::view,
                               {1, 0},
-                              GameBytes(kCleanView.begin(), kCleanView.end() - 1),
+                              Bytes(kCleanView.begin(), kCleanView.end() - 1),
                               RecordFault::record_past_end},
                     FaultCase{"HeaderCut",
                               HeaderVersion::v3,
@@ -210,25 +196,25 @@ INSTANTIATE_TEST_SUITE_P(
                               HeaderVersion::v3,
                               ResourceKind::sound,
                               {1, 0},
-                              v3_record(1, 2, test::kLzwOfA),
+                              v3_record(1, 2, kLzwOfA),
                               RecordFault::lzw_length},
                     FaultCase{"PictureShorterThanTheHeaderSays",
                               HeaderVersion::v3,
                               ResourceKind::picture,
                               {1, 0},
-                              v3_record(0x81, 6, test::kPackedPicture),
+                              v3_record(0x81, 6, kPackedPicture),
                               RecordFault::picture_length}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(RecordReader, FaultsKeepWhatTheMessagesTell) {
-    GameFixture game;
+    InMemoryGame game;
     game.vols[1] = changed(kCleanView, 1, 0x99);
     RecordRead bad_signature =
         read_record(game.files(), HeaderVersion::v3, ResourceKind::view, {1, 0});
     EXPECT_EQ(bad_signature.signature, (std::array<std::uint8_t, 2>{0x12, 0x99}));
     EXPECT_EQ(bad_signature.vol_size, 10u);
 
-    game.vols[1] = v3_record(1, 2, test::kLzwOfA);
+    game.vols[1] = v3_record(1, 2, kLzwOfA);
     RecordRead short_stream =
         read_record(game.files(), HeaderVersion::v3, ResourceKind::view, {1, 0});
     EXPECT_EQ(short_stream.decoded_length, 1u);
@@ -240,4 +226,4 @@ TEST(RecordReader, FaultsKeepWhatTheMessagesTell) {
 }
 
 }  // namespace
-}  // namespace agi
+}  // namespace agi::test

@@ -2,44 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <string>
 
-#include "game_fixture.h"
+#include "in_memory_game.h"
+#include "support/named_cases.h"
 
-namespace agi {
+namespace agi::test {
 namespace {
 
-using test::GameBytes;
-using test::GameFixture;
-using test::joined;
-using test::v2_record;
-using test::v3_stored;
-
-GameBytes repeated(const GameBytes& record, int times) {
-    GameBytes all;
+Bytes repeated(const Bytes& record, int times) {
+    Bytes all;
     for (int i = 0; i < times; ++i) {
         all.insert(all.end(), record.begin(), record.end());
     }
     return all;
 }
 
-struct VersionCase {
-    std::string name;
-    GameBytes vol2;  // the VOL file that holds logic 0, which the entry puts in VOL 2
+struct VersionCase : NamedCase {
+    Bytes vol2;  // the VOL file that holds logic 0, which the entry puts in VOL 2
     HeaderVersion version;
 };
-
-// Test names show the case's name, not its bytes.
-void PrintTo(const VersionCase& value, std::ostream* out) {
-    *out << value.name;
-}
 
 class VersionDetection : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionDetection, IsFoundFromTheRecords) {
-    GameFixture game;
+    InMemoryGame game;
     game.directories[0] = {0x20, 0x00, 0x00};
     game.vols[2] = GetParam().vol2;
     HeaderVersionGuess guess = detect_header_version(game.files());
@@ -47,7 +34,7 @@ TEST_P(VersionDetection, IsFoundFromTheRecords) {
     EXPECT_EQ(guess.vol_walked, 2);
 }
 
-const GameBytes kV3 = v3_stored(2, {0xAA, 0xBB});
+const Bytes kV3 = v3_stored(2, {0xAA, 0xBB});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VersionDetection,
@@ -55,20 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"OneVersion3Record", kV3, HeaderVersion::v3},
         VersionCase{"NineVersion3Records", repeated(kV3, 9), HeaderVersion::v3},
         // Only ten records are looked at: what follows them does not matter.
-        VersionCase{"TenThenGarbage", joined({repeated(kV3, 10), {0x00}}), HeaderVersion::v3},
-        VersionCase{"NineThenGarbage", joined({repeated(kV3, 9), {0x00}}), HeaderVersion::v2},
+        VersionCase{"TenThenGarbage", concat({repeated(kV3, 10), {0x00}}), HeaderVersion::v3},
+        VersionCase{"NineThenGarbage", concat({repeated(kV3, 9), {0x00}}), HeaderVersion::v2},
         VersionCase{"PictureFlagIsMasked", v3_stored(0x82, {0x01}), HeaderVersion::v3},
         VersionCase{"OtherVolByte", v3_stored(3, {0x01}), HeaderVersion::v2},
         // A cut last record is damage, which reading that record reports.
-        VersionCase{"LastHeaderCut", joined({kV3, {0x12, 0x34, 0x02, 0x01, 0x00}}),
+        VersionCase{"LastHeaderCut", concat({kV3, {0x12, 0x34, 0x02, 0x01, 0x00}}),
                     HeaderVersion::v3},
         VersionCase{"LastStoredBytesCut",
-                    joined({kV3, {0x12, 0x34, 0x82, 0x05, 0x00, 0x05, 0x00, 0xAA}}),
+                    concat({kV3, {0x12, 0x34, 0x82, 0x05, 0x00, 0x05, 0x00, 0xAA}}),
                     HeaderVersion::v3},
-        VersionCase{"LastSignatureCut", joined({kV3, {0x12}}), HeaderVersion::v3},
-        VersionCase{"CutRecordOfAnotherVol", joined({kV3, {0x12, 0x34, 0x03, 0x01, 0x00}}),
+        VersionCase{"LastSignatureCut", concat({kV3, {0x12}}), HeaderVersion::v3},
+        VersionCase{"CutRecordOfAnotherVol", concat({kV3, {0x12, 0x34, 0x03, 0x01, 0x00}}),
                     HeaderVersion::v2},
-        VersionCase{"GarbageAtTheEnd", joined({kV3, {0x00, 0x34, 0x02}}), HeaderVersion::v2},
+        VersionCase{"GarbageAtTheEnd", concat({kV3, {0x00, 0x34, 0x02}}), HeaderVersion::v2},
         // A first record that does not fit decides nothing for version 3.
         VersionCase{"StoredLengthPastTheEnd",
                     {0x12, 0x34, 0x02, 0x01, 0x00, 0x05, 0x00, 0xAA},
@@ -76,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"VersionTwoRecords", repeated(v2_record(2, {0x05, 0x00, 0x01}), 3),
                     HeaderVersion::v2},
         VersionCase{"EmptyVolFile", {}, HeaderVersion::v2}),
-    [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(VersionDetection, WithoutLogicZeroTheFirstUsedEntryDecides) {
-    GameFixture game;
+    InMemoryGame game;
     game.directories[0] = {0xFF, 0xFF, 0xFF};
     game.directories[1] = {0xFF, 0xFF, 0xFF, 0x10, 0x00, 0x00};
     game.vols[1] = v3_stored(1, {0x01});
@@ -89,15 +76,15 @@ TEST(VersionDetection, WithoutLogicZeroTheFirstUsedEntryDecides) {
 }
 
 TEST(VersionDetection, NothingToWalkMeansVersionTwo) {
-    GameFixture no_entries;
+    InMemoryGame no_entries;
     EXPECT_EQ(detect_header_version(no_entries.files()).version, HeaderVersion::v2);
     EXPECT_FALSE(detect_header_version(no_entries.files()).vol_walked);
 
-    GameFixture missing_vol;
+    InMemoryGame missing_vol;
     missing_vol.directories[0] = {0x00, 0x00, 0x00};
     EXPECT_EQ(detect_header_version(missing_vol.files()).version, HeaderVersion::v2);
     EXPECT_FALSE(detect_header_version(missing_vol.files()).vol_walked);
 }
 
 }  // namespace
-}  // namespace agi
+}  // namespace agi::test

@@ -1,0 +1,103 @@
+#pragma once
+
+// What the two programs print, byte for byte.
+
+#include <string>
+#include <vector>
+
+#include "common/header_version.h"
+#include "common/resource_kind.h"
+#include "support/game_folders.h"
+
+namespace agi::test {
+
+inline const std::string kBanner = "\nAGI respack\nVersion 1.2\n\n";
+inline const std::string kUsage =
+    "Usage   : respack [options] resource-path dir-path output-path\n"
+    "Options : -v3   Write version 3 resource headers\n"
+    "          -c\tCompress resources (v3 only)\n"
+    "          -b    Build one big vol file\n";
+
+inline const std::string kUnpackBanner = "\nAGI resunpack\nVersion 1.2\n\n";
+inline const std::string kUnpackUsage =
+    "Usage   : resunpack [options] game-path output-path\n"
+    "          resunpack -t [options] game-path\n"
+    "Options : -v2   Read version 2 resource headers\n"
+    "          -v3   Read version 3 resource headers\n"
+    "          -t    Check every resource, write nothing\n";
+
+inline const std::string kTableHeading =
+    "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
+
+// Every combination of respack's switches, with the header version the build writes.
+struct BuildMode {
+    std::vector<std::string> switches;
+    HeaderVersion header_version;
+};
+inline const std::vector<BuildMode> kBuildModes{
+    {{}, HeaderVersion::v2},
+    {{"-b"}, HeaderVersion::v2},
+    {{"-v3"}, HeaderVersion::v3},
+    {{"-v3", "-b"}, HeaderVersion::v3},
+    {{"-v3", "-c"}, HeaderVersion::v3},
+    {{"-v3", "-c", "-b"}, HeaderVersion::v3},
+};
+
+// What a build prints, assembled pass by pass: the banner, then per pass its heading and a line
+// per entry with the messages that follow it.
+class Transcript {
+public:
+    Transcript& pass(ResourceKind kind) {
+        text_ += "\nProcessing " + kind_text(kind) + "s\n\n";
+        return *this;
+    }
+    // A pass whose `count` entries all build without a message.
+    Transcript& pass(ResourceKind kind, int count) { return pass(kind).entries(kind, count); }
+    Transcript& entry(ResourceKind kind, int number, const std::string& messages = "") {
+        text_ += resource_name(kind, number) + "\n" + messages;
+        return *this;
+    }
+    Transcript& entries(ResourceKind kind, int count) {
+        for (int number = 0; number < count; ++number) {
+            entry(kind, number);
+        }
+        return *this;
+    }
+    Transcript& then(const std::string& text) {
+        text_ += text;
+        return *this;
+    }
+    // The text of a whole run.
+    std::string done() const { return text_ + "Done!\n\n"; }
+    // The text so far, as a run that stops here leaves it.
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_ = kBanner;
+};
+
+// What -t says of a game that every interpreter reads.
+inline const std::string kAllReadersReadIt =
+    "Readers:\n"
+    "Original interpreter, ScummVM up to 2.7, NAGI: reads it\n"
+    "ScummVM 2.8.1 and later: reads it\n\n";
+
+// The lines of a program's output that begin with `prefix`.
+inline std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace agi::test
