@@ -17,8 +17,8 @@ namespace {
 // Exclusive creation, which fopen's modes cannot ask for everywhere.
 std::FILE* create_file(const std::filesystem::path& path) {
 #ifdef _WIN32
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                          _S_IREAD | _S_IWRITE);
+    const int fd =
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
     if (fd >= 0 && file == nullptr) {
         _close(fd);

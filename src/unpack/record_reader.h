@@ -37,13 +37,13 @@ struct RecordRead {
     std::vector<std::uint8_t> bytes;   // the resource file's bytes
 
     // What the fault messages tell.
-    std::size_t vol_size = 0;                          // when the VOL file exists
-    std::optional<VolRecordHeader> header;             // once the signature has been read
-    std::array<std::uint8_t, 2> signature{};           // bad_signature
-    LzwDecodeStatus lzw_status = LzwDecodeStatus::ok;  // lzw_broken
-    std::size_t decoded_length = 0;                    // lzw_length, picture_length
-    std::size_t stored_used = 0;                       // picture_stored
-    std::uint32_t next_offset = 0;                     // overlaps_next
+    std::size_t vol_size = 0;                           // when the VOL file exists
+    std::optional<VolRecordHeader> header;              // once the signature has been read
+    std::array<std::uint8_t, 2> signature{};            // bad_signature
+    LzwDecodeStatus lzw_status = LzwDecodeStatus::ok;   // lzw_broken
+    std::size_t decoded_length = 0;                     // lzw_length, picture_length
+    std::size_t stored_used = 0;                        // picture_stored
+    std::uint32_t next_offset = 0;                      // overlaps_next
     HeaderVersion clean_only_with = HeaderVersion::v2;  // version_unclear
     // A clean LZW record whose END comes before its stored bytes end: they are left over.
     // Legal (a game may pad), so a warning, not a fault.
