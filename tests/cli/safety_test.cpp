@@ -90,6 +90,33 @@ TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
     // The build itself was written.
     EXPECT_EQ(game.built("vol.0").size(), 3005u);
 }
+// An earlier build's file that this user cannot delete: root's vol.0 in a sticky folder that
+// anyone may write to, and respack run as nobody.
+TEST(RespackSafety, EarlierBuildFileThatCannotBeRemovedEndsTheRunBeforeAnythingIsWritten) {
+    const std::optional<fs::path> setpriv = find_program("setpriv");
+    if (geteuid() != 0 || !setpriv) {
+        GTEST_SKIP() << "needs root and setpriv (util-linux) to run respack as nobody";
+    }
+    GameFolders game;
+    make_game(game);
+    write_bytes(game.out() / "vol.0", Bytes{1, 2, 3});
+    using fs::perms;
+    const perms readable = perms::owner_all | perms::group_read | perms::group_exec |
+                           perms::others_read | perms::others_exec;
+    for (const fs::path& folder : {game.res().parent_path(), game.res(), game.dir()}) {
+        fs::permissions(folder, readable);
+    }
+    fs::permissions(game.out(), perms::all | perms::sticky_bit);
+    std::vector<std::string> args{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                  kRespack.string()};
+    const std::vector<std::string> paths = game.build_paths();
+    args.insert(args.end(), paths.begin(), paths.end());
+    const ProgramResult result = game.run(*setpriv, args);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.output, kBanner + "Error removing " + (game.out() / "vol.0").string() +
+                                 " of an earlier build\n");
+    EXPECT_EQ(snapshot(game.out()), (std::map<std::string, Bytes>{{"vol.0", {1, 2, 3}}}));
+}
 #endif
 
 TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
