@@ -10,6 +10,9 @@ template <typename E>
 struct Failure {
     E error;
 };
+// Spelled out for compilers that do not deduce an aggregate's arguments (clang before 17).
+template <typename E>
+Failure(E) -> Failure<E>;
 
 // What a function that can fail returns: its value, or the error that stopped it.
 template <typename T, typename E>

@@ -24,10 +24,11 @@ Finding check_lzw_decoder_bounds(std::span<const std::uint8_t> data) {
     if (result.written > output.size()) {
         return "the decoder claims more bytes than its output holds";
     }
-    // (An output of no bytes is full from the start, yet the stream must still begin with CLEAR.)
-    if (result.status == LzwDecodeStatus::truncated && !output.empty() &&
-        result.written == output.size()) {
-        return "a full output is reported as a stream cut short";
+    if (result.status == LzwDecodeStatus::too_long && result.written != output.size()) {
+        return "a stream that goes on past the output is reported before the output is full";
+    }
+    if (result.status == LzwDecodeStatus::ok && result.consumed > split->payload.size()) {
+        return "the decoder claims to have used more bytes than the stream holds";
     }
     if (result.status == LzwDecodeStatus::missing_clear && result.written != 0) {
         return "a stream without CLEAR first produced bytes";
@@ -41,8 +42,15 @@ Finding check_lzw_decoder_bounds(std::span<const std::uint8_t> data) {
                     largest.begin())) {
         return "a larger output does not start with the bytes of a smaller one";
     }
-    if (result.status != LzwDecodeStatus::ok && result.status != wide.status) {
+    // A fault found before the output was full is found again; END where it was is read again.
+    if (result.status != LzwDecodeStatus::ok && result.status != LzwDecodeStatus::too_long &&
+        result.status != wide.status) {
         return "a larger output changes the fault found in the stream";
+    }
+    if (result.status == LzwDecodeStatus::ok &&
+        (wide.status != LzwDecodeStatus::ok || wide.written != result.written ||
+         wide.consumed != result.consumed)) {
+        return "a larger output reads a sound stream otherwise";
     }
     return std::nullopt;
 }
