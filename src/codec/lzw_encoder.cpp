@@ -109,6 +109,28 @@ void empty_dictionary(std::uint16_t* codes, const std::uint32_t* strings, std::u
     }
 }
 
+// Extends the pending string byte by byte while the dictionary knows it. Stops after the byte
+// that makes a new string, giving true and that string's key, or at the end of the input.
+bool find_new_string(const std::uint16_t* codes, const std::uint8_t*& cursor,
+                     const std::uint8_t* end, std::uint32_t& pending_code, std::uint32_t& key) {
+    const std::uint8_t* at = cursor;
+    std::uint32_t pending = pending_code;
+    while (at != end) {
+        const std::uint32_t string = string_key(pending, *at++);
+        const std::uint32_t code = codes[string];
+        if (code == 0) {
+            cursor = at;
+            pending_code = pending;
+            key = string;
+            return true;
+        }
+        pending = code;
+    }
+    cursor = at;
+    pending_code = pending;
+    return false;
+}
+
 // One call of the encoder over a non-empty input, every piece of its state in locals (the
 // output bytes could alias anything reached through a pointer). Leaves every entry of the
 // dictionary empty, whatever happened.
@@ -143,17 +165,10 @@ std::optional<std::size_t> encode_input(std::uint16_t* const codes, std::uint32_
         return fail();
     }
     for (;;) {
-        while (cursor != end) {
-            // Extend the pending string while the dictionary knows it.
-            const std::uint32_t byte = *cursor++;
-            const std::uint32_t key = string_key(pending_code, byte);
-            const std::uint32_t code = codes[key];
-            if (code != 0) {
-                pending_code = code;
-                continue;
-            }
+        std::uint32_t key = 0;
+        while (find_new_string(codes, cursor, end, pending_code, key)) {
             // A new string: it gets the next code, the pending code is written (at the grown
-            // width when the new code needs one) and the byte is pending.
+            // width when the new code needs one) and the byte just read is pending.
             if (space.must_grow()) [[unlikely]] {
                 if (!space.can_widen()) {
                     if (!restart_at_pending()) {
@@ -169,7 +184,7 @@ std::optional<std::size_t> encode_input(std::uint16_t* const codes, std::uint32_
             if (!writer.put(pending_code, space.width)) [[unlikely]] {
                 return fail();
             }
-            pending_code = byte;
+            pending_code = key & 0xFF;
             pending_start = cursor - 1;
         }
         // The reader defines one more entry as it takes the final code, so the final code gets
