@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 #include "agi/codec/lzw_decoder.h"
@@ -107,34 +106,11 @@ TEST(LzwEncoder, EmptyInputReadsNothingFromTheInputArea) {
 }
 
 TEST(LzwEncoder, ShapedInputsRoundTrip) {
-    Bytes all_values(256);
-    std::iota(all_values.begin(), all_values.end(), 0);
-    Bytes all_values_repeated;
-    for (int i = 0; i < 40; ++i) {
-        all_values_repeated.insert(all_values_repeated.end(), all_values.begin(), all_values.end());
-    }
-    Bytes runs;
-    for (unsigned length = 1; runs.size() < 30000; length = length * 3 % 997 + 1) {
-        runs.insert(runs.end(), length, static_cast<std::uint8_t>(length));
-    }
-    const struct {
-        const char* name;
-        Bytes input;
-    } cases[] = {
-        {"all 256 values", all_values},
-        {"all 256 values 40 times", all_values_repeated},
-        {"runs of varied length", runs},
-        {"one long run", Bytes(65535, 0x00)},
-        {"two symbols", test::random_bytes(65535, 1, 2)},
-        {"four symbols", test::random_bytes(20000, 2, 4)},
-        {"random", test::random_bytes(65535, 3)},
-        {"short random", test::random_bytes(17, 4)},
-    };
-    for (const auto& shaped : cases) {
+    for (const test::NamedInput& shaped : test::shaped_lzw_inputs()) {
         SCOPED_TRACE(shaped.name);
-        const Bytes stream = encode(shaped.input);
+        const Bytes stream = encode(shaped.bytes);
         expect_reader_layout(stream);
-        expect_round_trip(shaped.input, stream);
+        expect_round_trip(shaped.bytes, stream);
     }
 }
 

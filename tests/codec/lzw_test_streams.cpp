@@ -1,6 +1,7 @@
 #include "lzw_test_streams.h"
 
 #include <map>
+#include <numeric>
 #include <random>
 #include <utility>
 
@@ -116,6 +117,57 @@ Bytes input_ending_at_next_code(std::uint32_t next_code, bool pending_is_last_as
         input.insert(input.end(), kRunLength, kRunByte);
     }
     return input;
+}
+
+std::vector<NamedInput> shaped_lzw_inputs() {
+    Bytes all_values(256);
+    std::iota(all_values.begin(), all_values.end(), 0);
+    Bytes all_values_repeated;
+    for (int i = 0; i < 40; ++i) {
+        all_values_repeated.insert(all_values_repeated.end(), all_values.begin(), all_values.end());
+    }
+    Bytes runs;
+    for (unsigned length = 1; runs.size() < 30000; length = length * 3 % 997 + 1) {
+        runs.insert(runs.end(), length, static_cast<std::uint8_t>(length));
+    }
+    return {
+        {"all 256 values", all_values},
+        {"all 256 values 40 times", all_values_repeated},
+        {"runs of varied length", runs},
+        {"one long run", Bytes(65535, 0x00)},
+        {"two symbols", random_bytes(65535, 1, 2)},
+        {"four symbols", random_bytes(20000, 2, 4)},
+        {"random", random_bytes(65535, 3)},
+        {"short random", random_bytes(17, 4)},
+    };
+}
+
+std::vector<NamedInput> lzw_edge_inputs() {
+    std::vector<NamedInput> inputs = {
+        {"empty", {}},
+        {"one byte", {0x41}},
+        {"two bytes", {0x41, 0x42}},
+        {"16 zero bytes", Bytes(16, 0x00)},
+        {"TOBEORNOT", {'T', 'O', 'B', 'E', 'O', 'R', 'N', 'O', 'T', 'T', 'O', 'B',
+                       'E', 'O', 'R', 'T', 'O', 'B', 'E', 'O', 'R', 'N', 'O', 'T'}},
+        {"run of 300", Bytes(300, 0x61)},
+        {"fills the dictionary", random_bytes(40000, 7, 64)},
+    };
+    for (NamedInput& shaped : shaped_lzw_inputs()) {
+        inputs.push_back(std::move(shaped));
+    }
+    for (std::size_t size = 1; size <= 65535; size = size * 2 + 3) {
+        inputs.push_back({"random of " + std::to_string(size),
+                          random_bytes(size, static_cast<std::uint32_t>(size), 16)});
+    }
+    for (const std::uint32_t next_code : {512u, 513u, 1024u, 1025u, 2048u, 2049u}) {
+        for (const bool pending_is_last_assigned : {false, true}) {
+            inputs.push_back({"ending at next code " + std::to_string(next_code) +
+                                  (pending_is_last_assigned ? ", pending the last code" : ""),
+                              input_ending_at_next_code(next_code, pending_is_last_assigned)});
+        }
+    }
+    return inputs;
 }
 
 }  // namespace agi::test

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "support/test_resources.h"
@@ -43,5 +44,18 @@ ParseState parse(std::span<const std::uint8_t> input);
 // restarted on the way (next_code at most 2,049). With `pending_is_last_assigned` the final
 // pending string is the very string last given a code.
 Bytes input_ending_at_next_code(std::uint32_t next_code, bool pending_is_last_assigned);
+
+struct NamedInput {
+    std::string name;
+    Bytes bytes;
+};
+
+// Inputs of many shapes: every byte value, runs, small alphabets, noise, one long run.
+std::vector<NamedInput> shaped_lzw_inputs();
+
+// The inputs the encoder's tests take to the edges of its rules: the worked examples, the shaped
+// inputs, random inputs of doubling sizes, inputs ending at each growth point (with and without
+// the final string being the one last given a code) and inputs that fill the dictionary.
+std::vector<NamedInput> lzw_edge_inputs();
 
 }  // namespace agi::test

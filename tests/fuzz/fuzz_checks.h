@@ -35,8 +35,9 @@ struct FuzzTarget {
 std::span<const FuzzTarget> fuzz_targets();
 const FuzzTarget* find_fuzz_target(std::string_view name);
 
-// Encoding any input of up to 65,535 bytes (longer data is cut there) and decoding the stream gives
-// the input back; the encoder keeps to the capacity it is given.
+// Encoding any input of up to 65,535 bytes (longer data is cut there) gives the reference
+// encoder's stream, and decoding it gives the input back; the encoder keeps to the capacity it is
+// given.
 Finding check_lzw_round_trip(std::span<const std::uint8_t> data);
 std::vector<Bytes> lzw_round_trip_seeds(const std::filesystem::path& folder);
 

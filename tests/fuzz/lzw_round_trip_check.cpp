@@ -4,6 +4,7 @@
 #include "agi/codec/lzw_decoder.h"
 #include "agi/codec/lzw_encoder.h"
 #include "fuzz_checks.h"
+#include "lzw_reference_encoder.h"
 
 namespace agi::fuzz {
 
@@ -66,6 +67,11 @@ Finding check_lzw_round_trip(std::span<const std::uint8_t> data) {
     }
     if (encode_into(input, stream->size() - 1)) {
         return "an area one byte short of the stream is not refused";
+    }
+    // The plain hashed dictionary finds the same strings, so it gives the same stream.
+    static test::ReferenceLzwEncoder reference;
+    if (reference.encode(input) != *stream) {
+        return "the stream differs from the reference encoder's";
     }
     return check_decoding(input, *stream);
 }

@@ -14,22 +14,21 @@ class LzwEncoder {
 public:
     // Encodes `input` into `output` and returns the stream's length, or nothing when the stream
     // would not fit `output`. Nothing is ever written past `output`; its former contents do not
-    // matter, and a few bytes after the stream may be set to 0. The dictionary is set up afresh
-    // on every call.
+    // matter, and a few bytes after the stream may be set to 0. Every call starts from an empty
+    // dictionary, whatever the calls before it encoded.
     std::optional<std::size_t> encode(std::span<const std::uint8_t> input,
                                       std::span<std::uint8_t> output);
 
 private:
-    // The hashed dictionary: each slot holds the code of its string, 0 when empty; the string
-    // of each code (its prefix code and appended byte) is kept by code. The slots filled since
-    // the dictionary was last emptied are noted, so that only they are emptied again. Allocated
-    // once per encoder; every call starts and ends with every slot empty.
-    std::vector<std::uint16_t> slots_;
+    // The dictionary: the code of each string by its prefix code and appended byte (0 when it
+    // has none), and the string of each code, by which the entries filled are emptied again.
+    // Allocated once per encoder (1 MiB); every call starts and ends with every entry empty.
+    std::vector<std::uint16_t> codes_;
     std::vector<std::uint32_t> strings_;
-    std::vector<std::uint16_t> filled_slots_;
 };
 
-// One call with an encoder of its own.
+// One call with the calling thread's encoder, which is kept for all the thread's calls (its
+// dictionary takes 1 MiB).
 std::optional<std::size_t> lzw_encode(std::span<const std::uint8_t> input,
                                       std::span<std::uint8_t> output);
 
