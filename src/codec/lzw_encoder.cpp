@@ -236,9 +236,7 @@ std::optional<std::size_t> LzwEncoder::encode(std::span<const std::uint8_t> inpu
 
 std::optional<std::size_t> lzw_encode(std::span<const std::uint8_t> input,
                                       std::span<std::uint8_t> output) {
-    // Setting up a dictionary of 1 MiB costs more than encoding most resources: each thread
-    // keeps one encoder for all its calls.
-    thread_local LzwEncoder encoder;
+    LzwEncoder encoder;
     return encoder.encode(input, output);
 }
 

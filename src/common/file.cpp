@@ -144,6 +144,22 @@ Result<std::vector<std::uint8_t>, FileError> read_whole_file(const std::filesyst
     return file->read_all(max_size);
 }
 
+Result<std::span<const std::uint8_t>, FileError> read_whole_file_into(
+    const std::filesystem::path& path, std::span<std::uint8_t> area) {
+    Result<File, FileError> file = File::open(path, File::Mode::read);
+    if (!file) {
+        return Failure{file.error()};
+    }
+    Result<std::size_t, FileError> count = file->read_some(area);
+    if (!count) {
+        return Failure{count.error()};
+    }
+    if (*count == area.size()) {
+        return Failure{FileError::too_large};
+    }
+    return std::span<const std::uint8_t>(area.first(*count));
+}
+
 Result<void, FileError> write_whole_file(const std::filesystem::path& path,
                                          std::span<const std::uint8_t> bytes) {
     Result<File, FileError> file = File::open(path, File::Mode::write);

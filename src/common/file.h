@@ -65,6 +65,12 @@ private:
 Result<std::vector<std::uint8_t>, FileError> read_whole_file(const std::filesystem::path& path,
                                                              std::size_t max_size);
 
+// The whole of a regular file, read into `area`, which holds one byte more than the largest file
+// taken: a file that fills it is refused. The area is not cleared first, so one area can serve
+// many files without a cost per byte.
+Result<std::span<const std::uint8_t>, FileError> read_whole_file_into(
+    const std::filesystem::path& path, std::span<std::uint8_t> area);
+
 // Creates or empties the file and writes `bytes` to it.
 Result<void, FileError> write_whole_file(const std::filesystem::path& path,
                                          std::span<const std::uint8_t> bytes);

@@ -29,7 +29,9 @@ BuildError build_error(VolError error) {
 }  // namespace
 
 ResourcePacker::ResourcePacker(const BuildSettings& settings, std::string id)
-    : settings_(settings), vols_(settings.output_path, std::move(id)) {}
+    : settings_(settings),
+      vols_(settings.output_path, std::move(id)),
+      reading_area_(kMaxResourceLength + 1) {}
 
 Result<int, BuildFailure> ResourcePacker::choose_vol(int entry_vol, std::size_t length,
                                                      const std::filesystem::path& resource_file) {
@@ -49,7 +51,7 @@ Result<int, BuildFailure> ResourcePacker::choose_vol(int entry_vol, std::size_t 
 Result<RecordPlace, BuildFailure> ResourcePacker::pack(const std::filesystem::path& resource_file,
                                                        int entry_vol, ResourceKind kind,
                                                        const ResourceOptions& options) {
-    auto resource = read_whole_file(resource_file, kMaxResourceLength);
+    auto resource = read_whole_file_into(resource_file, reading_area_);
     if (!resource) {
         return Failure{BuildFailure{build_error(resource.error()), resource_file}};
     }

@@ -27,8 +27,8 @@ private:
     std::vector<std::uint32_t> strings_;
 };
 
-// One call with the calling thread's encoder, which is kept for all the thread's calls (its
-// dictionary takes 1 MiB).
+// One call with an encoder of its own. Setting up the dictionary (1 MiB) costs more than encoding
+// most resources: a program that encodes many keeps one LzwEncoder for all of them.
 std::optional<std::size_t> lzw_encode(std::span<const std::uint8_t> input,
                                       std::span<std::uint8_t> output);
 
