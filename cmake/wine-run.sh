@@ -1,0 +1,25 @@
+#!/bin/sh
+# wine-run.sh PREFIX PROGRAM [ARG...]: runs a Windows program under wine without a display, in
+# the wine prefix PREFIX, which is made on first use. Several runs may start at once (parallel
+# test discovery and tests): the first one makes the prefix while the others wait for it.
+set -eu
+prefix=$1
+shift
+export WINEPREFIX="$prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their installers would only be asked for.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$prefix/.made" ]; then
+    mkdir -p "$(dirname "$prefix")"
+    (
+        flock 9
+        if [ ! -f "$prefix/.made" ]; then
+            wineboot --init >/dev/null 2>&1
+            # The registry is written when the server stops.
+            wineserver --wait
+            touch "$prefix/.made"
+        fi
+    ) 9>"$prefix.lock"
+fi
+exec wine "$@"
