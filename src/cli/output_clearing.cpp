@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/path_text.h"
 #include "common/resource_kind.h"
 #include "format/file_names.h"
 
@@ -42,7 +43,7 @@ Result<void, BuildFailure> clear_output_folder(const std::filesystem::path& fold
         if (it->symlink_status(status_error).type() == std::filesystem::file_type::directory) {
             continue;
         }
-        if (is_earlier_result(it->path().filename().string(), game_id)) {
+        if (is_earlier_result(path_text(it->path().filename()), game_id)) {
             doomed.push_back(it->path());
         }
     }

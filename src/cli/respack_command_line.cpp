@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/ascii.h"
+#include "common/path_text.h"
 #include "common/version.h"
 
 namespace agi {
@@ -104,9 +105,9 @@ std::optional<BuildSettings> parse_respack_command_line(int argc, const char* co
         return std::nullopt;
     }
     // Further arguments are ignored.
-    settings.resource_path = argv[next];
-    settings.dir_path = argv[next + 1];
-    settings.output_path = argv[next + 2];
+    settings.resource_path = path_from_text(argv[next]);
+    settings.dir_path = path_from_text(argv[next + 1]);
+    settings.output_path = path_from_text(argv[next + 2]);
     return settings;
 }
 

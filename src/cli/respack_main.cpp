@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <system_error>
 
 #include "cli/output_clearing.h"
+#include "cli/program_arguments.h"
 #include "cli/respack_command_line.h"
 #include "cli/respack_messages.h"
 #include "cli/standard_console.h"
 #include "cli/standard_streams.h"
 #include "common/folder_lock.h"
+#include "common/path_text.h"
 #include "pack/build.h"
 
 namespace {
@@ -28,14 +29,8 @@ int finish(int status) {
     return agi::finish_output(status, kExitFatal, "respack");
 }
 
-bool is_same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole program, on its arguments as UTF-8 text.
+int run(int argc, const char* const* argv) {
     agi::keep_standard_streams_open();
     agi::ignore_file_size_signal();
     agi::print_respack_banner(std::cout);
@@ -45,7 +40,7 @@ int main(int argc, char** argv) {
         return finish(EXIT_SUCCESS);
     }
     // Clearing that folder would delete the game's own directory and VOL files.
-    if (is_same_folder(settings->output_path, settings->dir_path)) {
+    if (agi::is_same_file(settings->output_path, settings->dir_path)) {
         std::cout << agi::respack_message(
             {agi::BuildError::output_is_dir_path, settings->output_path});
         return finish(kExitFatal);
@@ -74,3 +69,18 @@ int main(int argc, char** argv) {
     }
     return finish(build->options_unreadable ? kExitOptionsUnread : EXIT_SUCCESS);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Wide arguments: see ProgramArguments.
+int wmain(int argc, wchar_t** argv) {
+    agi::use_utf8_console();
+    const agi::ProgramArguments arguments(argc, argv);
+    return run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}
+#endif

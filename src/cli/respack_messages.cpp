@@ -1,9 +1,11 @@
 #include "cli/respack_messages.h"
 
+#include "common/path_text.h"
+
 namespace agi {
 
 std::string respack_message(const BuildFailure& failure) {
-    const std::string path = failure.path.string();
+    const std::string path = path_text(failure.path);
     switch (failure.error) {
         case BuildError::output_is_dir_path:
             return "Error output path " + path + " is the dir path\n";

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/path_text.h"
 #include "common/version.h"
 
 namespace agi {
@@ -103,9 +104,9 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     } else if (switches.version_3) {
         settings.forced_version = HeaderVersion::v3;
     }
-    settings.game_path = argv[next];
+    settings.game_path = path_from_text(argv[next]);
     if (!settings.check_only) {
-        settings.output_path = argv[next + 1];
+        settings.output_path = path_from_text(argv[next + 1]);
     }
     return settings;
 }

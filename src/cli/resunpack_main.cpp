@@ -4,10 +4,12 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/program_arguments.h"
 #include "cli/resunpack_command_line.h"
 #include "cli/resunpack_messages.h"
 #include "cli/resunpack_report.h"
 #include "cli/standard_streams.h"
+#include "common/path_text.h"
 #include "unpack/extraction.h"
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
@@ -20,11 +22,6 @@ constexpr int kExitUnusable = 2;  // a usage error, an unreadable game folder, a
 
 int finish(int status) {
     return agi::finish_output(status, kExitUnusable, "resunpack");
-}
-
-bool is_same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 // A combined directory is the layout of version 3 games, so only a switch overrides it.
@@ -53,14 +50,13 @@ bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& ga
     }
     const std::size_t written = reading.resources.size() - reading.fault_count();
     std::cout << "Wrote " << written << " resource files and 4 directory files to "
-              << settings.output_path.string() << "\n";
+              << agi::path_text(settings.output_path) << "\n";
     agi::print_rebuild_line(std::cout, game, reading, settings.output_path);
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole program, on its arguments as UTF-8 text.
+int run(int argc, const char* const* argv) {
     if (std::optional<agi::InfoRequest> request = agi::info_request(argc, argv)) {
         agi::print_info(std::cout, *request);
         return finish(kExitClean);
@@ -73,7 +69,7 @@ int main(int argc, char** argv) {
         return finish(kExitUnusable);
     }
     // Nothing in the game folder is ever changed.
-    if (!settings->check_only && is_same_folder(settings->output_path, settings->game_path)) {
+    if (!settings->check_only && agi::is_same_file(settings->output_path, settings->game_path)) {
         std::cout << agi::resunpack_message(
             {agi::GameFolderError::output_is_game_folder, settings->output_path});
         return finish(kExitUnusable);
@@ -101,3 +97,18 @@ int main(int argc, char** argv) {
     std::cout << "Done!\n\n";
     return finish(reading.fault_count() > 0 ? kExitFaultyResources : kExitClean);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Wide arguments: see ProgramArguments.
+int wmain(int argc, wchar_t** argv) {
+    agi::use_utf8_console();
+    const agi::ProgramArguments arguments(argc, argv);
+    return run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}
+#endif

@@ -1,9 +1,11 @@
 #include "cli/resunpack_messages.h"
 
+#include "common/path_text.h"
+
 namespace agi {
 
 std::string resunpack_message(const GameFolderFailure& failure) {
-    const std::string path = failure.path.string();
+    const std::string path = path_text(failure.path);
     switch (failure.error) {
         case GameFolderError::output_is_game_folder:
             return "Error output path " + path + " is the game folder\n";
@@ -24,7 +26,7 @@ std::string resunpack_message(const GameFolderFailure& failure) {
 }
 
 std::string resunpack_message(const ExtractionFailure& failure) {
-    const std::string path = failure.path.string();
+    const std::string path = path_text(failure.path);
     switch (failure.error) {
         case ExtractionError::cannot_create_folder:
             return "Error creating output folder " + path + "\n";

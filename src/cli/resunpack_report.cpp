@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/path_text.h"
 #include "common/resource_kind.h"
 #include "format/file_names.h"
 
@@ -42,7 +43,7 @@ std::string version_text(const GameFolder& game, const GameReading& reading, Ver
         return text + " (no record to look at)";
     }
     return text + " (found in " +
-           game.vol_paths[static_cast<std::size_t>(*reading.guess.vol_walked)].string() + ")";
+           path_text(game.vol_paths[static_cast<std::size_t>(*reading.guess.vol_walked)]) + ")";
 }
 
 std::string lzw_problem(LzwDecodeStatus status) {
@@ -136,7 +137,7 @@ void print_totals_row(std::ostream& out, std::string_view name, const KindTotals
 
 void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
                      const GameFolder& game, const GameReading& reading, VersionSource source) {
-    out << "Game folder " << game_path.string() << ": " << layout_text(game) << ", "
+    out << "Game folder " << path_text(game_path) << ": " << layout_text(game) << ", "
         << version_text(game, reading, source) << "\n";
 }
 
@@ -149,7 +150,7 @@ void print_faults(std::ostream& out, const GameFolder& game, const GameReading& 
         out << (record.fault ? "Error " : "Warning ")
             << resource_file_name(resource.kind, resource.number) << " at offset "
             << resource.entry.offset << " of "
-            << game.vol_paths[static_cast<std::size_t>(resource.entry.vol)].string() << ": ";
+            << path_text(game.vol_paths[static_cast<std::size_t>(resource.entry.vol)]) << ": ";
         if (record.fault) {
             out << fault_text(resource, reading.header_version) << "\n";
         } else {
@@ -178,7 +179,7 @@ std::string scummvm_281_text(const GameFolder& game, const ReaderCompatibility& 
     using Verdict = ReaderCompatibility::Scummvm281;
     const std::string vol =
         compatibility.vol_walked
-            ? game.vol_paths[static_cast<std::size_t>(*compatibility.vol_walked)].string()
+            ? path_text(game.vol_paths[static_cast<std::size_t>(*compatibility.vol_walked)])
             : std::string("the VOL file of logic 0");
     switch (compatibility.scummvm_281) {
         case Verdict::reads_it:
@@ -221,7 +222,7 @@ void print_readers(std::ostream& out, const GameFolder& game,
 void print_rebuild_line(std::ostream& out, const GameFolder& game, const GameReading& reading,
                         const std::filesystem::path& output_path) {
     const std::string switches = rebuild_switches(game, reading);
-    const std::string folder = output_path.string();
+    const std::string folder = path_text(output_path);
     out << "Rebuild with: respack " << (switches.empty() ? "" : switches + " ") << folder << " "
         << folder << " <output-path>\n";
 }

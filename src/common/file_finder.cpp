@@ -4,34 +4,40 @@
 #include <system_error>
 
 #include "common/ascii.h"
+#include "common/path_text.h"
 
 namespace agi {
 std::filesystem::path FileFinder::find(const std::filesystem::path& folder, std::string_view name) {
-    const std::vector<std::string>& names = listing(folder);
-    if (std::binary_search(names.begin(), names.end(), name)) {
-        return folder / name;
+    const std::vector<Entry>& entries = listing(folder);
+    const auto exact = std::lower_bound(
+        entries.begin(), entries.end(), name,
+        [](const Entry& entry, std::string_view wanted) { return entry.text < wanted; });
+    if (exact != entries.end() && exact->text == name) {
+        return folder / exact->name;
     }
-    for (const std::string& entry : names) {
-        if (equals_ignoring_ascii_case(entry, name)) {
-            return folder / entry;
+    for (const Entry& entry : entries) {
+        if (equals_ignoring_ascii_case(entry.text, name)) {
+            return folder / entry.name;
         }
     }
-    return folder / name;
+    return folder / path_from_text(name);
 }
 
-const std::vector<std::string>& FileFinder::listing(const std::filesystem::path& folder) {
+const std::vector<FileFinder::Entry>& FileFinder::listing(const std::filesystem::path& folder) {
     auto found = listings_.find(folder);
     if (found != listings_.end()) {
         return found->second;
     }
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        names.push_back(it->path().filename().string());
+        std::filesystem::path name = it->path().filename();
+        entries.push_back({path_text(name), std::move(name)});
     }
-    std::sort(names.begin(), names.end());
-    return listings_.emplace(folder, std::move(names)).first->second;
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.text < b.text; });
+    return listings_.emplace(folder, std::move(entries)).first->second;
 }
 
 }  // namespace agi

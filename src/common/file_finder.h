@@ -18,9 +18,16 @@ public:
     std::filesystem::path find(const std::filesystem::path& folder, std::string_view name);
 
 private:
-    const std::vector<std::string>& listing(const std::filesystem::path& folder);
+    // A name in a folder: its text to compare, and the name itself to join onto the folder, so
+    // that it reaches the system as the listing gave it.
+    struct Entry {
+        std::string text;
+        std::filesystem::path name;
+    };
 
-    std::map<std::filesystem::path, std::vector<std::string>> listings_;
+    const std::vector<Entry>& listing(const std::filesystem::path& folder);
+
+    std::map<std::filesystem::path, std::vector<Entry>> listings_;
 };
 
 }  // namespace agi

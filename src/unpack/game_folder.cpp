@@ -6,6 +6,7 @@
 #include "common/ascii.h"
 #include "common/file.h"
 #include "common/file_finder.h"
+#include "common/path_text.h"
 #include "common/resource_kind.h"
 #include "format/combined_directory.h"
 #include "format/dir_entry.h"
@@ -28,13 +29,14 @@ bool is_four_file_name(std::string_view name) {
     });
 }
 
+// The names as UTF-8 text; a name taken from here goes back to a path through path_from_text.
 std::vector<std::string> regular_file_names(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code type_error;
         if (it->is_regular_file(type_error)) {
-            names.push_back(it->path().filename().string());
+            names.push_back(path_text(it->path().filename()));
         }
     }
     return names;
@@ -45,7 +47,7 @@ Failure<GameFolderFailure> failure(GameFolderError error, const fs::path& path) 
 }
 
 Result<void, GameFolderFailure> read_combined_directory(const fs::path& folder, GameFolder& game) {
-    const fs::path path = folder / game.layout.combined_name;
+    const fs::path path = folder / path_from_text(game.layout.combined_name);
     game.directory_paths = {path, path, path, path};
     auto file = read_whole_file(path, kMaxDirectoryFileSize);
     if (!file) {
