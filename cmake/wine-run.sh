@@ -10,6 +10,9 @@ export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and their installers would only be asked for.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Wine turns the arguments from here into Windows text through the locale's character set: in
+# the C locale a letter like "Ü" would not arrive.
+export LC_ALL=C.UTF-8
 if [ ! -f "$prefix/.made" ]; then
     mkdir -p "$(dirname "$prefix")"
     (

@@ -7,6 +7,7 @@
 #include "fault_support.h"
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/skips.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 class FileSizeLimit : public ::testing::Test {
 protected:
     void SetUp() override {
+        AGI_SKIP_ON_WINDOWS(kNoFileSizeLimit);
         if (!find_program("prlimit")) {
             GTEST_SKIP() << "prlimit (util-linux) is not installed";
         }

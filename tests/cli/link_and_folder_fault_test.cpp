@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fault_support.h"
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/skips.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -69,6 +71,7 @@ TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays)
 // Links left in the output folder that point into the input folders: clearing removes the links
 // themselves, so the build writes fresh files and the inputs keep their bytes.
 TEST(RespackFaultTest, LinksInTheOutputIntoTheInputsAreRemovedNotFollowed) {
+    AGI_SKIP_WITHOUT_SYMLINKS();
     GameFolders game;
     game.directories(entries_in_vols({0, 1}));
     game.resource(kLogic, 0, random_bytes(30, 14));
@@ -116,6 +119,39 @@ TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
     EXPECT_EQ(game.built("picDir"), entry(1, 25));
     game.expect_built(HeaderVersion::v2, {{kLogic, 0}, {kLogic, 2}});
     EXPECT_TRUE(fs::is_directory(game.out() / "vol.0"));
+}
+
+// Windows' own way to make a file that cannot be opened: another program holds it open without
+// sharing it.
+TEST(RespackFaultTest, ResourceFileHeldOpenWithoutSharingFailsAloneAndTheRunGoesOn) {
+    AGI_SKIP_UNLESS_WINDOWS("only Windows lets a program hold a file open without sharing it");
+#ifdef _WIN32
+    GameFolders game;
+    game.directories(entries_in_vols({0, 0}));
+    const Bytes held_bytes = random_bytes(40, 16);
+    game.resource(kLogic, 0, held_bytes);
+    game.resource(kLogic, 1, random_bytes(40, 17));
+    ProgramResult result;
+    {
+        // Only respack's open has to fail; the folders are compared after it is let go.
+        const UnsharedOpenFile held(game.resource_file(kLogic, 0));
+        ASSERT_TRUE(held.is_open());
+        result = run_program(kRespack, game.build_paths());
+    }
+    EXPECT_EQ(result.output, Transcript()
+                                 .pass(kLogic)
+                                 .entry(kLogic, 0,
+                                        "Error opening resource file " +
+                                            game.resource_file(kLogic, 0).string() + "\n")
+                                 .entry(kLogic, 1)
+                                 .pass(kPicture)
+                                 .pass(kView)
+                                 .pass(kSound)
+                                 .done());
+    EXPECT_EQ(result.exit_status, 2);
+    game.expect_built(HeaderVersion::v2, {{kLogic, 0}});
+    EXPECT_EQ(read_bytes(game.resource_file(kLogic, 0)), held_bytes);
+#endif
 }
 
 // ---- resunpack ----------------------------------------------------------------------------------
@@ -169,6 +205,7 @@ TEST(ResunpackFaultTest, OutputPathThatIsAFileIsLeftAlone) {
 // Links in the output folder that point into the game: the files written replace the links, and
 // the game keeps its bytes.
 TEST(ResunpackFaultTest, LinksInTheOutputIntoTheGameAreReplacedNotFollowed) {
+    AGI_SKIP_WITHOUT_SYMLINKS();
     const Bytes logic0 = random_bytes(12, 13);
     GameFolders game;
     game.game_directories(entry(0, 0));

@@ -1,13 +1,13 @@
 // Named pipes where files belong, and standard input closed or at its end, for both programs:
-// nothing may wait for input that will not come. Each run goes through timeout, whose status 124
-// tells that the program waited.
+// nothing may wait for input that will not come. Each run is ended after a time limit with
+// status 124, which tells that the program waited.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "fault_support.h"
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/skips.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -15,12 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs under timeout, skipped where it is not installed.
+// Runs under a time limit, skipped where timeout is not installed.
 class PipeAndStreamFault : public ::testing::Test {
 protected:
     void SetUp() override {
-        timeout_ = find_program("timeout");
-        if (!timeout_) {
+        if (!can_limit_time()) {
             GTEST_SKIP() << "timeout (coreutils) is not installed";
         }
     }
@@ -28,18 +27,14 @@ protected:
     // `program` with `args` on the folders of `game`, ended after `seconds`.
     ProgramResult run(const GameFolders& game, int seconds, const fs::path& program,
                       const std::vector<std::string>& args, const RunOptions& options = {}) const {
-        std::vector<std::string> all{std::to_string(seconds), program.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        return game.run(*timeout_, all, options);
+        return game.keeping_inputs(
+            [&] { return run_with_time_limit(seconds, program, args, options); });
     }
 
     void make_pipe(const fs::path& path) const {
         fs::remove(path);
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        ASSERT_TRUE(make_named_pipe(path));
     }
-
-private:
-    std::optional<fs::path> timeout_;
 };
 
 // A directory file larger than any read buffer, with a failing record first and a good one last:
@@ -81,6 +76,7 @@ TEST_F(PipeAndStreamFault, FailedRecordsDoNotWaitWhenStandardInputIsClosedOrAtIt
 
 // A named pipe where a file belongs would make a plain open wait for a writer that never comes.
 TEST_F(PipeAndStreamFault, RespackNeverWaitsOnANamedPipeInPlaceOfAFile) {
+    AGI_SKIP_ON_WINDOWS(kNoNamedPipes);
     struct Case {
         const char* what;
         fs::path (*pipe_path)(const GameFolders&);
@@ -137,6 +133,7 @@ TEST_F(PipeAndStreamFault, RespackNeverWaitsOnANamedPipeInPlaceOfAFile) {
 }
 
 TEST_F(PipeAndStreamFault, ResunpackNeverWaitsOnANamedPipeInPlaceOfAFile) {
+    AGI_SKIP_ON_WINDOWS(kNoNamedPipes);
     for (const char* name : {"vol.0", "picdir"}) {
         SCOPED_TRACE(name);
         GameFolders game;

@@ -4,6 +4,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/skips.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -152,6 +153,7 @@ TEST(RespackBuild, InputNamesAreFoundIgnoringCaseAndOutputNamesAreExact) {
 }
 
 TEST(RespackBuild, AnExactNameWinsOverOnesThatDifferInCase) {
+    AGI_SKIP_WHERE_CASE_IS_IGNORED();
     GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.directory("LOGDIR", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
@@ -321,8 +323,12 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
     write_text(elsewhere / "target", "kept");
     fs::create_directory(elsewhere / "folder");
     const fs::path out = game.out();
-    for (const char* name : {"vol.0", "vol.1", "vol.15", "vol.bak", "vol.txt", "VOL.7", "Vol.",
-                             "LOGDIR", "picdir", "ViewDir", "sndDir"}) {
+    std::vector<std::string> old_names{"vol.0", "vol.1",  "vol.15", "vol.bak", "vol.txt",
+                                       "VOL.7", "LOGDIR", "picdir", "ViewDir", "sndDir"};
+#ifndef _WIN32
+    old_names.push_back("Vol.");  // Windows drops a dot at the end of a name: it would be "Vol"
+#endif
+    for (const std::string& name : old_names) {
         write_text(out / name, "old");
     }
     for (const char* name : {"readme.txt", "volume.1", "vol", "logDir.bak", "xvol.1"}) {
@@ -330,10 +336,19 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
     }
     fs::create_directory(out / "vol.old");
     write_text(out / "vol.old" / "vol.0", "kept");
-    fs::create_directory(out / "VIEWDIR");
-    fs::create_symlink(elsewhere / "target", out / "vol.link");
-    fs::create_symlink(elsewhere / "folder", out / "vol.folderlink");
-    fs::create_symlink(elsewhere / "target", out / "picDIR");
+    // Where names that differ in case are one file, or no symbolic link can be made (Windows),
+    // the rest of the clearing is still checked.
+    const bool case_counts = !file_system_ignores_case();
+    if (case_counts) {
+        fs::create_directory(out / "VIEWDIR");
+    }
+    if (can_make_symlinks()) {
+        fs::create_symlink(elsewhere / "target", out / "vol.link");
+        fs::create_symlink(elsewhere / "folder", out / "vol.folderlink");
+        if (case_counts) {
+            fs::create_symlink(elsewhere / "target", out / "picDIR");
+        }
+    }
 
     ProgramResult result = game.build({});
     EXPECT_EQ(result.exit_status, 0);
@@ -351,7 +366,7 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
         {"vol.0", {0x12, 0x34, 0x00, 0x01, 0x00, 0x42}},
     };
     EXPECT_EQ(snapshot_folder(out), expected);
-    EXPECT_TRUE(fs::is_directory(out / "VIEWDIR"));
+    EXPECT_EQ(fs::is_directory(out / "VIEWDIR"), case_counts);
     EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.link")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.folderlink")));
     EXPECT_EQ(read_bytes(elsewhere / "target"), (Bytes{'k', 'e', 'p', 't'}));

@@ -128,8 +128,12 @@ TEST(RespackCombined, ClearingRemovesBothLayoutsOfEarlierBuildsAndNothingElse) {
     GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.resource("logic.0", {0x41});
-    for (const char* earlier :
-         {"vol.0", "VOL.3", "logDir", "SNDDIR", "kq4dir", "Kq4Vol.1", "KQ4VOL.bak", "KQ4VOL."}) {
+    std::vector<std::string> earlier_names{"vol.0",  "VOL.3",    "logDir",    "SNDDIR",
+                                           "kq4dir", "Kq4Vol.1", "KQ4VOL.bak"};
+#ifndef _WIN32
+    earlier_names.push_back("KQ4VOL.");  // Windows drops a dot at the end of a name
+#endif
+    for (const std::string& earlier : earlier_names) {
         write_bytes(game.out() / earlier, Bytes{9});
     }
     for (const char* kept : {"KQ4VOLUME", "SQ2DIR", "SQ2VOL.0", "kq4", "notes.txt"}) {

@@ -107,7 +107,7 @@ TEST(RespackCompression, OneBigVolDecidesByTheResourceLength) {
         const fs::path filler = game.beside("filler");
         write_bytes(filler, Bytes(filler_length, 0x00));
         for (int i = 0; i < 16; ++i) {
-            fs::create_symlink(filler, game.resource_file(kLogic, i));
+            link_or_copy(filler, game.resource_file(kLogic, i));
             game.options(kLogic, i, "compression=0\n");
         }
         game.resource(kLogic, 16, Bytes(last_length, 0x00));

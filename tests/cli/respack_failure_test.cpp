@@ -119,10 +119,16 @@ TEST(RespackFailure, OutputFolderThatIsTheDirFolderIsRefusedBeforeAnythingIsDele
     game.directories(entries_in_vols({0}));
     write_bytes(game.dir() / "vol.0", v2_record(0, {0x01}));
     game.resource(kLogic, 0, {0x01});
-    const fs::path link = game.out() / "link-to-dir";
-    fs::create_directory_symlink(game.dir(), link);
-    for (const fs::path& same :
-         {game.dir(), game.dir() / ".", game.out() / ".." / "dir" / "", link}) {
+    // A separator at the end, as typed or as the system writes it.
+    std::vector<fs::path> same_paths{game.dir(), game.dir() / ".", game.out() / ".." / "dir" / "",
+                                     game.dir().string() + "/"};
+    // Where no symbolic link can be made (Windows), the other spellings are still checked.
+    if (can_make_symlinks()) {
+        const fs::path link = game.out() / "link-to-dir";
+        fs::create_directory_symlink(game.dir(), link);
+        same_paths.push_back(link);
+    }
+    for (const fs::path& same : same_paths) {
         SCOPED_TRACE(same);
         ProgramResult result =
             game.run(kRespack, {"-v3", game.res().string(), game.dir().string(), same.string()});
@@ -141,17 +147,17 @@ TEST(RespackFailure, ResourcePathThatIsAFileOrMissingFailsEveryRecord) {
         if (is_file) {
             write_bytes(res, kNotAFolder);
         }
-        const std::string lead = "Error opening resource file " + res.string();
+        const std::string lead = "Error opening resource file ";
         const ProgramResult result =
             game.run(kRespack, {res.string(), game.dir().string(), game.out().string()});
         EXPECT_EQ(result.output, Transcript()
                                      .pass(kLogic)
-                                     .entry(kLogic, 0, lead + "/logic.0\n")
+                                     .entry(kLogic, 0, lead + (res / "logic.0").string() + "\n")
                                      .entry(kLogic, 1)
                                      .pass(kPicture)
                                      .pass(kView)
                                      .pass(kSound)
-                                     .entry(kSound, 0, lead + "/sound.0\n")
+                                     .entry(kSound, 0, lead + (res / "sound.0").string() + "\n")
                                      .done());
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_EQ(game.built("logDir"), concat({kEmptyEntry, kEmptyEntry}));

@@ -76,10 +76,10 @@ TEST(RespackLimits, RecordThatNoEntryCouldAddressIsNotWritten) {
     const fs::path source = game.beside("big");
     write_bytes(source, Bytes(65535, 0x5A));
     for (int i = 0; i < 17; ++i) {
-        fs::create_symlink(source, game.resource_file(kLogic, i));
+        link_or_copy(source, game.resource_file(kLogic, i));
     }
     for (int i = 0; i < 16; ++i) {
-        fs::create_symlink(source, game.resource_file(kPicture, i));
+        link_or_copy(source, game.resource_file(kPicture, i));
     }
     ProgramResult result = game.build();
     EXPECT_EQ(result.exit_status, 2);
@@ -112,7 +112,7 @@ TEST(RespackLimits, OneBigVolRunsOutOfVolFiles) {
     const fs::path source = game.beside("big");
     write_bytes(source, Bytes(65535, 0xA5));
     for (int i = 0; i < 242; ++i) {
-        fs::create_symlink(source, game.resource_file(kLogic, i));
+        link_or_copy(source, game.resource_file(kLogic, i));
     }
     game.resource(kPicture, 0, {0x01});
     ProgramResult result = game.build({"-b"});

@@ -46,6 +46,26 @@ TEST(RespackUsage, EveryRefusedCommandLinePrintsItsReasonAndTheUsage) {
     }
 }
 
+// Standard output is text: on Windows each line ends as the C runtime's text mode ends it.
+TEST(RespackUsage, LinesEndAsTheSystemsTextModeEndsThem) {
+    ProgramResult usage = run_program(kRespack, {});
+    EXPECT_EQ(usage.output_bytes, with_text_line_ends(kBanner + kUsage));
+
+    GameFolders game;
+    game.directories({0x00, 0x00, 0x00});
+    ProgramResult failed = game.build();
+    EXPECT_EQ(failed.exit_status, 2);
+    const std::string message =
+        "Error opening resource file " + (game.res() / "logic.0").string() + "\n";
+    EXPECT_EQ(failed.output_bytes, with_text_line_ends(Transcript()
+                                                           .pass(kLogic)
+                                                           .entry(kLogic, 0, message)
+                                                           .pass(kPicture)
+                                                           .pass(kView)
+                                                           .pass(kSound)
+                                                           .done()));
+}
+
 TEST(RespackUsage, RefusedCommandLineLeavesTheOutputFolderAlone) {
     GameFolders game;
     game.directories({0x00, 0x00, 0x00});

@@ -113,7 +113,7 @@ TEST(ResunpackCheck, SwitchesInUpperCaseForceTheVersion) {
 
 struct FaultCase : NamedCase {
     std::function<void(SmallGame&)> damage;
-    std::string line;  // "%g" stands for the game folder
+    std::string line;  // "%g/" stands for the game folder and a separator
 };
 
 class ResunpackFault : public testing::TestWithParam<FaultCase> {};
@@ -125,7 +125,7 @@ TEST_P(ResunpackFault, IsFoundByCheckAndExtractionWritesTheOthers) {
     small.write(folders);
     const fs::path game = folders.game();
     std::string line = GetParam().line;
-    line.replace(line.find("%g"), 2, game.string());
+    line.replace(line.find("%g/"), 3, (game / "").string());
 
     ProgramResult check = folders.run(kResunpack, {"-t", game.string()});
     EXPECT_EQ(check.exit_status, 1);

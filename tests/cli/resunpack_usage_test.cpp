@@ -34,6 +34,12 @@ TEST_P(ResunpackUsage, PrintsTheReasonAndTheUsageTextWithStatus2) {
     EXPECT_FALSE(fs::exists(game.unpacked()));
 }
 
+// Standard output is text: on Windows each line ends as the C runtime's text mode ends it.
+TEST(ResunpackLineEnds, AreTheSystemsTextModeOnes) {
+    ProgramResult result = run_program(kResunpack, {});
+    EXPECT_EQ(result.output_bytes, with_text_line_ends(kUnpackBanner + kUnpackUsage));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResunpackUsage,
     testing::Values(

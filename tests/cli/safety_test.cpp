@@ -12,6 +12,7 @@
 
 #include "cli/fault_support.h"
 #include "cli/program_text.h"
+#include "support/skips.h"
 
 namespace agi::test {
 namespace {
@@ -23,24 +24,60 @@ void make_game(const GameFolders& game) {
     game.resource("logic.0", Bytes(3000, 0x41));
 }
 
-#ifndef _WIN32
+// The lock a first run holds for its whole run, as that run holds it: an advisory lock on the
+// lock file on POSIX systems, the lock file open without sharing on Windows.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file)
+#ifdef _WIN32
+        : open_(file) {
+    }
+    bool held() const {
+        return open_.is_open();
+    }
+#else
+        : fd_(open(file.c_str(), O_RDWR | O_CREAT, 0644)) {
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool held() const {
+        return held_;
+    }
+#endif
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+#ifdef _WIN32
+    UnsharedOpenFile open_;
+#else
+    int fd_;
+    bool held_ = false;
+#endif
+};
+
 TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) {
     GameFolders game;
     make_game(game);
     write_bytes(game.out() / "vol.0", Bytes{1, 2, 3});
-    // The lock a first run holds for its whole run.
     const fs::path lock_file = game.out() / ".respack.lock";
-    const int fd = open(lock_file.c_str(), O_RDWR | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    const ProgramResult refused = game.build({"-v3"});
-    close(fd);
+    ProgramResult refused;
+    {
+        const HeldLock lock(lock_file);
+        ASSERT_TRUE(lock.held());
+        refused = game.build({"-v3"});
+    }
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_EQ(refused.output, kBanner + "Error output path " + game.out().string() +
                                   " is in use by another respack run\n");
     EXPECT_EQ(game.built("vol.0"), (Bytes{1, 2, 3}));
 
-    // Once it is let go, a run goes ahead and leaves no lock file behind.
+    // Once it is let go, a run goes ahead and leaves no lock file behind (the one the test left
+    // is taken over and removed).
     const ProgramResult built = game.build({"-v3"});
     EXPECT_EQ(built.exit_status, 0) << built.output;
     EXPECT_FALSE(fs::exists(lock_file));
@@ -48,6 +85,7 @@ TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) 
 }
 
 TEST(RespackSafety, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+    AGI_SKIP_ON_WINDOWS(kNoFileSizeLimit);
     GameFolders game;
     make_game(game);
     const auto result = run_with_file_size_limit(
@@ -69,6 +107,7 @@ TEST(RespackSafety, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
 }
 
 TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
+    AGI_SKIP_ON_WINDOWS("Windows has no device that refuses every write (/dev/full)");
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
@@ -90,9 +129,14 @@ TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
     // The build itself was written.
     EXPECT_EQ(game.built("vol.0").size(), 3005u);
 }
+
 // An earlier build's file that this user cannot delete: root's vol.0 in a sticky folder that
 // anyone may write to, and respack run as nobody.
+// (On Windows: ReadOnlyFileOfAnEarlierBuildEndsTheRunBeforeAnythingIsWritten.)
 TEST(RespackSafety, EarlierBuildFileThatCannotBeRemovedEndsTheRunBeforeAnythingIsWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no users to run as nor sticky folders";
+#else
     const std::optional<fs::path> setpriv = find_program("setpriv");
     if (geteuid() != 0 || !setpriv) {
         GTEST_SKIP() << "needs root and setpriv (util-linux) to run respack as nobody";
@@ -116,15 +160,36 @@ TEST(RespackSafety, EarlierBuildFileThatCannotBeRemovedEndsTheRunBeforeAnythingI
     EXPECT_EQ(result.output, kBanner + "Error removing " + (game.out() / "vol.0").string() +
                                  " of an earlier build\n");
     EXPECT_EQ(snapshot(game.out()), (std::map<std::string, Bytes>{{"vol.0", {1, 2, 3}}}));
-}
 #endif
+}
+
+// Windows' own way to make a file that cannot be removed: the read-only attribute.
+TEST(RespackSafety, ReadOnlyFileOfAnEarlierBuildEndsTheRunBeforeAnythingIsWritten) {
+    AGI_SKIP_UNLESS_WINDOWS("the read-only attribute is Windows'; a POSIX mode does not stop root");
+#ifdef _WIN32
+    GameFolders game;
+    make_game(game);
+    write_text(game.out() / "vol.0", "old");
+    set_read_only(game.out() / "vol.0", true);
+
+    const ProgramResult result = game.build();
+    // The attribute goes again, so that the temporary folder can be removed.
+    set_read_only(game.out() / "vol.0", false);
+    EXPECT_EQ(result.output, kBanner + "Error removing " + (game.out() / "vol.0").string() +
+                                 " of an earlier build\n");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(snapshot(game.out()), (std::map<std::string, Bytes>{{"vol.0", {'o', 'l', 'd'}}}));
+#endif
+}
 
 TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
     GameFolders game;
     make_game(game);
     ASSERT_EQ(game.build({"-v3", "-gKQ"}).exit_status, 0);
     const auto before = snapshot_folder(game.out());
-    for (const fs::path& spelling : {game.out(), game.out() / ".", game.out() / ".." / "out"}) {
+    // A separator at the end too, as typed or as the system writes it.
+    for (const fs::path& spelling : {game.out(), game.out() / ".", game.out() / ".." / "out",
+                                     game.out() / "", fs::path(game.out().string() + "/")}) {
         SCOPED_TRACE(spelling.string());
         const ProgramResult result =
             run_program(kResunpack, {game.out().string(), spelling.string()});
@@ -135,7 +200,6 @@ TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
     }
 }
 
-#ifndef _WIN32
 TEST(ResunpackSafety, HardLinkInTheOutputFolderIsReplacedNotWrittenThrough) {
     GameFolders game;
     make_game(game);
@@ -155,7 +219,6 @@ TEST(ResunpackSafety, HardLinkInTheOutputFolderIsReplacedNotWrittenThrough) {
     // No temporary file is left beside them.
     EXPECT_EQ(snapshot_folder(out.path()).size(), 5u);
 }
-#endif
 
 }  // namespace
 }  // namespace agi::test

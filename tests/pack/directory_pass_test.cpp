@@ -1,13 +1,17 @@
 #include "pack/directory_pass.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <sstream>
 
 #include "pack/build.h"
 #include "support/game_folders.h"
+#include "support/skips.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -104,6 +108,7 @@ TEST(Build, OutputFolderThatCannotTakeTheDirectoryFileEndsTheBuildBeforeAnyRecor
     EXPECT_EQ(f.console.printed.str(), "\nProcessing logics\n\n");
 }
 
+#ifndef _WIN32
 // Writing past a file-size limit fails (the signal it raises is ignored), as on a full disk.
 class FileSizeLimit {
 public:
@@ -124,8 +129,12 @@ private:
     rlimit saved_{};
     void (*saved_handler_)(int) = SIG_DFL;
 };
+#endif
 
 TEST(Build, FailedDirectoryFileWriteEndsTheBuild) {
+#ifdef _WIN32
+    GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
     BuildFixture f;
     f.directories(test::Bytes(3 * 40, 0xFF));
     Result<BuildOutcome, BuildFailure> build = BuildOutcome{};
@@ -137,9 +146,13 @@ TEST(Build, FailedDirectoryFileWriteEndsTheBuild) {
     EXPECT_EQ(build.error().error, BuildError::new_directory_write_failed);
     EXPECT_EQ(build.error().path, f.settings.output_path / "logDir");
     EXPECT_TRUE(f.console.printed.str().ends_with("logic.39\n"));
+#endif
 }
 
 TEST(VolWriter, RecordsFollowOneAnotherAndAFailedOneIsCutOff) {
+#ifdef _WIN32
+    GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
     test::TempDir out;
     VolWriter vols(out.path(), "");
     const test::Bytes first(30, 1);
@@ -163,6 +176,7 @@ TEST(VolWriter, RecordsFollowOneAnotherAndAFailedOneIsCutOff) {
     ASSERT_TRUE(place);
     EXPECT_EQ(place->offset, 30u);
     EXPECT_EQ(test::read_bytes(out / "vol.2").size(), 70u);
+#endif
 }
 
 TEST(VolWriter, AFolderInPlaceOfTheVolFileCannotBeOpenedEveryTime) {

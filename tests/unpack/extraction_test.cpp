@@ -46,7 +46,10 @@ TEST(Extraction, ReplacesItsOwnFilesOnlyAndNeverWritesThroughALink) {
     write_bytes(out / "view.0", Bytes{0x22});  // faulty now: left as it was
     write_bytes(out / "notes.txt", Bytes{0x33});
     write_bytes(dir / "outside", Bytes{0x44});
-    fs::create_symlink(dir / "outside", out / "logDir");
+    // Where no symbolic link can be made (Windows), the rest is still checked.
+    if (test::can_make_symlinks()) {
+        fs::create_symlink(dir / "outside", out / "logDir");
+    }
 
     ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
     EXPECT_EQ(read_bytes(out / "logic.1"), (Bytes{0xAB, 0xCD}));
