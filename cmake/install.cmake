@@ -2,6 +2,16 @@
 #   tools  the two programs, their man pages, bash completions and documentation;
 #   dev    the codec library agi::codec: static library, public headers, CMake package, pkg-config.
 # The tests, the benchmarks and the fuzzers are never installed.
+#
+# On Windows only the two programs, the README and the licence, side by side, as the zip of the
+# Windows build holds them (see packaging.cmake): no man pages, completions or library there.
+if(WIN32)
+    install(TARGETS respack resunpack RUNTIME DESTINATION . COMPONENT tools)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
+            COMPONENT tools)
+    return()
+endif()
+
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -1,5 +1,22 @@
-# `cpack` in a build folder: a Debian package of the tools (respack_<version>_amd64.deb), one of
-# the codec library (libagi-codec-dev_<version>_amd64.deb) and a .tar.gz of the whole install tree.
+# `cpack` in a build folder. On Windows (the windows preset's cross build): a zip of the two
+# programs with the README and the licence, build/windows/package/respack-<version>-windows-
+# x86_64.zip, the programs stripped. Elsewhere: a Debian package of the tools
+# (respack_<version>_amd64.deb), one of the codec library (libagi-codec-dev_<version>_amd64.deb)
+# and a .tar.gz of the whole install tree.
+if(WIN32)
+    set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    set(CPACK_GENERATOR ZIP)
+    string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR}"
+           CPACK_PACKAGE_FILE_NAME)
+    set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+    # Everything in one folder of the package's name, which unpacks beside other files.
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+    set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+    set(CPACK_STRIP_FILES ON)
+    include(CPack)
+    return()
+endif()
 #
 # Section of the tools: devel. respack is a build tool: a person making an AGI game runs it on
 # every build, as a linker for the game's data, and resunpack takes a build apart for editing.
