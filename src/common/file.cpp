@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace agi {
@@ -49,6 +52,27 @@ std::FILE* open_file(const std::filesystem::path& path, File::Mode mode) {
 }  // namespace
 
 Result<File, FileError> File::open(const std::filesystem::path& path, Mode mode) {
+#ifndef _WIN32
+    // Opened without waiting (a named pipe would wait for a writer that never comes), then
+    // taken only when it is a regular file, and read without a buffer of the library's.
+    if (mode == Mode::read) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status {};
+        if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return Failure{FileError::cannot_open};
+        }
+        std::FILE* file = fdopen(fd, "rb");
+        if (file == nullptr) {
+            ::close(fd);
+            return Failure{FileError::cannot_open};
+        }
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        return File(file, static_cast<std::uint64_t>(status.st_size));
+    }
+#endif
     std::error_code error;
     if (mode == Mode::read && !std::filesystem::is_regular_file(path, error)) {
         return Failure{FileError::cannot_open};
@@ -69,6 +93,8 @@ File& File::operator=(File&& other) noexcept {
             std::fclose(file_);
         }
         file_ = other.file_;
+        regular_size_ = other.regular_size_;
+        read_position_ = other.read_position_;
         other.file_ = nullptr;
     }
     return *this;
@@ -82,18 +108,40 @@ File::~File() {
 
 Result<std::vector<std::uint8_t>, FileError> File::read_all(std::size_t max_size) {
     std::vector<std::uint8_t> bytes(max_size + 1);
-    const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file_);
-    if (std::ferror(file_)) {
-        return Failure{FileError::read_failed};
+    Result<std::size_t, FileError> count = read_some(bytes);
+    if (!count) {
+        return Failure{count.error()};
     }
-    if (count > max_size) {
+    if (*count > max_size) {
         return Failure{FileError::too_large};
     }
-    bytes.resize(count);
+    bytes.resize(*count);
     return bytes;
 }
 
 Result<std::size_t, FileError> File::read_some(std::span<std::uint8_t> bytes) {
+#ifndef _WIN32
+    // Straight from the system: a read that brings the whole of a file as large as it was on
+    // opening ends there, one call for most files instead of a second that finds the end.
+    if (regular_size_ != kUnknownSize) {
+        std::size_t count = 0;
+        while (count < bytes.size() && read_position_ < regular_size_) {
+            const ssize_t got = ::read(fileno(file_), bytes.data() + count, bytes.size() - count);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                return Failure{FileError::read_failed};
+            }
+            if (got == 0) {
+                break;
+            }
+            count += static_cast<std::size_t>(got);
+            read_position_ += static_cast<std::uint64_t>(got);
+        }
+        return count;
+    }
+#endif
     const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file_);
     if (std::ferror(file_)) {
         return Failure{FileError::read_failed};

@@ -32,7 +32,12 @@ public:
 
     static Result<File, FileError> open(const std::filesystem::path& path, Mode mode);
 
-    File(File&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+    File(File&& other) noexcept
+        : file_(other.file_),
+          regular_size_(other.regular_size_),
+          read_position_(other.read_position_) {
+        other.file_ = nullptr;
+    }
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -56,9 +61,17 @@ public:
     Result<void, FileError> close();
 
 private:
-    explicit File(std::FILE* file) : file_(file) {}
+    explicit File(std::FILE* file, std::uint64_t regular_size = kUnknownSize)
+        : file_(file), regular_size_(regular_size) {}
+
+    static constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
 
     std::FILE* file_ = nullptr;
+    // A file opened for reading: its size when it was opened, and how much of it has been read,
+    // so that a read that has all of it need not ask the system again only to hear the file
+    // has ended. What a file gains while it is open is not read.
+    std::uint64_t regular_size_ = kUnknownSize;
+    std::uint64_t read_position_ = 0;
 };
 
 // The whole of a regular file, refused when it holds more than `max_size` bytes.

@@ -8,6 +8,11 @@
 
 namespace agi {
 std::filesystem::path FileFinder::find(const std::filesystem::path& folder, std::string_view name) {
+    return find_listed(folder, name).value_or(folder / path_from_text(name));
+}
+
+std::optional<std::filesystem::path> FileFinder::find_listed(const std::filesystem::path& folder,
+                                                             std::string_view name) {
     const std::vector<Entry>& entries = listing(folder);
     const auto exact = std::lower_bound(
         entries.begin(), entries.end(), name,
@@ -20,7 +25,7 @@ std::filesystem::path FileFinder::find(const std::filesystem::path& folder, std:
             return folder / entry.name;
         }
     }
-    return folder / path_from_text(name);
+    return std::nullopt;
 }
 
 const std::vector<FileFinder::Entry>& FileFinder::listing(const std::filesystem::path& folder) {

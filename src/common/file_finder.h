@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ public:
     // first entry in byte order that equals it ignoring ASCII case, otherwise folder / name
     // (which then does not exist, so opening it reports the name asked for).
     std::filesystem::path find(const std::filesystem::path& folder, std::string_view name);
+
+    // The same, or nothing when the folder's listing holds no such name: no system call is
+    // made for a file that is not there.
+    std::optional<std::filesystem::path> find_listed(const std::filesystem::path& folder,
+                                                     std::string_view name);
 
 private:
     // A name in a folder: its text to compare, and the name itself to join onto the folder, so

@@ -19,11 +19,14 @@ void print_notices(const ResourceOptions& options, BuildConsole& console) {
 
 // The options of a resource; when its options file cannot be read, compression is not used,
 // since the file might forbid it.
-ResourceOptions options_for(const std::filesystem::path& options_file, BuildConsole& console,
-                            PassOutcome& outcome) {
-    auto options = read_resource_options(options_file);
+ResourceOptions options_for(const std::optional<std::filesystem::path>& options_file,
+                            BuildConsole& console, PassOutcome& outcome) {
+    if (!options_file) {
+        return ResourceOptions{};
+    }
+    auto options = read_resource_options(*options_file);
     if (!options) {
-        console.warn({BuildError::options_unreadable, options_file});
+        console.warn({BuildError::options_unreadable, *options_file});
         outcome.options_unreadable = true;
         return ResourceOptions{0, 0};
     }
@@ -36,8 +39,8 @@ DirEntry::Bytes pack_entry(ResourceKind kind, int number, const DirEntry& entry,
                            const BuildSettings& settings, FileFinder& finder,
                            ResourcePacker& packer, BuildConsole& console, PassOutcome& outcome) {
     const std::string name = resource_file_name(kind, number);
-    const ResourceOptions options =
-        options_for(finder.find(settings.resource_path, options_file_name(name)), console, outcome);
+    const ResourceOptions options = options_for(
+        finder.find_listed(settings.resource_path, options_file_name(name)), console, outcome);
     Result<RecordPlace, BuildFailure> place =
         packer.pack(finder.find(settings.resource_path, name), entry.vol, kind, options);
     if (!place) {
