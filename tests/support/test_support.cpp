@@ -168,10 +168,21 @@ ProgramResult run_windows_program(const fs::path& program, const std::vector<std
         startup.hStdOutput = output.get();
         startup.hStdError = errors.get();
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                            CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
-                            &process)) {
-            throw std::runtime_error("cannot start " + program.string());
+        // wine under load now and then fails to start a process that starts the next time.
+        bool started = false;
+        DWORD start_error = 0;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            if (attempt > 0) {
+                Sleep(200 * attempt);
+            }
+            started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                     CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
+                                     &startup, &process);
+            start_error = started ? 0 : GetLastError();
+        }
+        if (!started) {
+            throw std::runtime_error("cannot start " + program.string() + " (error " +
+                                     std::to_string(start_error) + ")");
         }
         Handle process_handle(process.hProcess);
         Handle thread_handle(process.hThread);
