@@ -208,15 +208,4 @@ Result<std::span<const std::uint8_t>, FileError> read_whole_file_into(
     return std::span<const std::uint8_t>(area.first(*count));
 }
 
-Result<void, FileError> write_whole_file(const std::filesystem::path& path,
-                                         std::span<const std::uint8_t> bytes) {
-    Result<File, FileError> file = File::open(path, File::Mode::write);
-    if (!file) {
-        return Failure{file.error()};
-    }
-    const Result<void, FileError> written = file->write_all(bytes);
-    const Result<void, FileError> closed = file->close();
-    return written ? closed : written;
-}
-
 }  // namespace agi

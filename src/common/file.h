@@ -84,8 +84,4 @@ Result<std::vector<std::uint8_t>, FileError> read_whole_file(const std::filesyst
 Result<std::span<const std::uint8_t>, FileError> read_whole_file_into(
     const std::filesystem::path& path, std::span<std::uint8_t> area);
 
-// Creates or empties the file and writes `bytes` to it.
-Result<void, FileError> write_whole_file(const std::filesystem::path& path,
-                                         std::span<const std::uint8_t> bytes);
-
 }  // namespace agi

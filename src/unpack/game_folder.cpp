@@ -104,9 +104,7 @@ std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_nam
     std::sort(sorted.begin(), sorted.end());
     for (const std::string& name : sorted) {
         if (name.size() > kCombinedSuffix.size() &&
-            equals_ignoring_ascii_case(
-                std::string_view(name).substr(name.size() - kCombinedSuffix.size()),
-                kCombinedSuffix)) {
+            ends_with_ignoring_ascii_case(name, kCombinedSuffix)) {
             return LayoutGuess{DirectoryLayout::combined, name,
                                name.substr(0, name.size() - kCombinedSuffix.size())};
         }

@@ -51,17 +51,18 @@ TEST(File, AppendsAtTheEndAndTellsTheSize) {
     EXPECT_EQ(test::read_bytes(dir / "vol"), (test::Bytes{1, 2, 3, 4, 5}));
 }
 
-TEST(WriteWholeFile, ReplacesTheFileAndFailsWhereNoFileCanBe) {
+TEST(File, CreatesOnlyWhereNoFileIsThere) {
     test::TempDir dir;
-    test::write_bytes(dir / "file", test::Bytes(100, 7));
+    auto created = File::open(dir / "new", File::Mode::create);
+    ASSERT_TRUE(created);
     const test::Bytes bytes{9, 8};
-    ASSERT_TRUE(write_whole_file(dir / "file", bytes));
-    EXPECT_EQ(test::read_bytes(dir / "file"), bytes);
-
-    std::filesystem::create_directory(dir / "folder");
-    auto written = write_whole_file(dir / "folder", bytes);
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), FileError::cannot_open);
+    ASSERT_TRUE(created->write_all(bytes));
+    ASSERT_TRUE(created->close());
+    EXPECT_EQ(test::read_bytes(dir / "new"), bytes);
+    auto again = File::open(dir / "new", File::Mode::create);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), FileError::cannot_open);
+    EXPECT_EQ(test::read_bytes(dir / "new"), bytes);
 }
 
 }  // namespace
