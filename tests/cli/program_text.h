@@ -2,6 +2,8 @@
 
 // What the two programs print, byte for byte.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,25 @@ inline const std::string kAllReadersReadIt =
     "Readers:\n"
     "Original interpreter, ScummVM up to 2.7, NAGI: reads it\n"
     "ScummVM 2.8.1 and later: reads it\n\n";
+
+// A game's single resource files and its directory files.
+struct Source {
+    std::string name;
+    std::filesystem::path res;
+    std::filesystem::path dir;
+};
+
+// The sample's, then each real game's that is there.
+inline std::vector<Source> sample_and_games() {
+    const std::filesystem::path sample = AGI_SAMPLE_DIR;
+    std::vector<Source> all{{"sample", sample / "res", sample / "dir"}};
+    if (std::optional<std::filesystem::path> games = games_dir()) {
+        for (const std::string& name : game_names()) {
+            all.push_back({name, *games / name / "res", *games / name / "game"});
+        }
+    }
+    return all;
+}
 
 // The lines of a program's output that begin with `prefix`.
 inline std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {

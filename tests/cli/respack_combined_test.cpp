@@ -38,28 +38,11 @@ void expect_same_records(const fs::path& four_files, const fs::path& combined,
     EXPECT_EQ(snapshot_folder(combined), expected);
 }
 
-struct Input {
-    std::string name;
-    fs::path res;
-    fs::path dir;
-};
-
-std::vector<Input> inputs() {
-    std::vector<Input> all{
-        {"sample", fs::path(AGI_SAMPLE_DIR) / "res", fs::path(AGI_SAMPLE_DIR) / "dir"}};
-    if (std::optional<fs::path> games = games_dir()) {
-        for (const std::string& name : game_names()) {
-            all.push_back({name, *games / name / "res", *games / name / "game"});
-        }
-    }
-    return all;
-}
-
 TEST(RespackCombined, HoldsTheRecordsOfTheFourFileBuildInEveryMode) {
     if (!games_dir()) {
         std::cout << "The real games are absent: only the sample is built.\n";
     }
-    for (const Input& input : inputs()) {
+    for (const Source& input : sample_and_games()) {
         for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
                  {"-v3"}, {"-v3", "-c"}, {"-v3", "-b"}, {"-v3", "-c", "-b"}}) {
             SCOPED_TRACE(input.name + " " + testing::PrintToString(switches));

@@ -17,27 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game's single resource files and its directory files.
-struct Source {
-    std::string name;
-    fs::path res;
-    fs::path dir;
-};
-
-std::vector<Source> sources() {
-    std::vector<Source> all;
-    const fs::path sample = AGI_SAMPLE_DIR;
-    if (fs::is_directory(sample / "res")) {
-        all.push_back({"sample", sample / "res", sample / "dir"});
-    }
-    if (std::optional<fs::path> games = games_dir()) {
-        for (const std::string& name : game_names()) {
-            all.push_back({name, *games / name / "res", *games / name / "game"});
-        }
-    }
-    return all;
-}
-
 // The resource files a build of `source` holds: those of its used entries that exist in res.
 std::map<std::string, Bytes> expected_resources(const Source& source) {
     std::map<std::string, Bytes> files;
@@ -155,10 +134,10 @@ void build(const Source& source, const std::vector<std::string>& mode, const Gam
 }
 
 TEST(ResunpackGames, EveryRespackModeReadsBackByteForByte) {
-    if (sources().empty()) {
+    if (sample_and_games().empty()) {
         GTEST_SKIP() << "neither the sample nor the real games are present";
     }
-    for (const Source& source : sources()) {
+    for (const Source& source : sample_and_games()) {
         const std::map<std::string, Bytes> resources = expected_resources(source);
         for (const BuildMode& build_mode : kBuildModes) {
             const std::vector<std::string>& mode = build_mode.switches;
@@ -198,10 +177,10 @@ void make_combined_game(const GameFolders& folders) {
 }
 
 TEST(ResunpackGames, CombinedDirectoryGameReadsBackByteForByte) {
-    if (sources().empty()) {
+    if (sample_and_games().empty()) {
         GTEST_SKIP() << "neither the sample nor the real games are present";
     }
-    for (const Source& source : sources()) {
+    for (const Source& source : sample_and_games()) {
         GameFolders folders;
         build(source, {"-v3", "-c"}, folders);
         make_combined_game(folders);

@@ -19,30 +19,13 @@ std::string readers_section(const std::string& output) {
     return output.substr(start, output.find("\n\n", start) + 2 - start);
 }
 
-struct Input {
-    std::string name;
-    fs::path res;
-    fs::path dir;
-};
-
-std::vector<Input> inputs() {
-    std::vector<Input> all{
-        {"sample", fs::path(AGI_SAMPLE_DIR) / "res", fs::path(AGI_SAMPLE_DIR) / "dir"}};
-    if (std::optional<fs::path> games = games_dir()) {
-        for (const std::string& name : game_names()) {
-            all.push_back({name, *games / name / "res", *games / name / "game"});
-        }
-    }
-    return all;
-}
-
 // Builds `input` into a fresh folder with `switches`; the folder lives as long as the result.
 struct Built {
     TempDir out;
     ProgramResult check;
 };
 
-std::unique_ptr<Built> build_and_check(const Input& input, std::vector<std::string> switches) {
+std::unique_ptr<Built> build_and_check(const Source& input, std::vector<std::string> switches) {
     auto built = std::make_unique<Built>();
     switches.insert(switches.end(),
                     {input.res.string(), input.dir.string(), built->out.path().string()});
@@ -56,7 +39,7 @@ TEST(ResunpackReaders, EveryReaderReadsCombinedAndVersion2Builds) {
     if (!games_dir()) {
         std::cout << "The real games are absent: only the sample is checked.\n";
     }
-    for (const Input& input : inputs()) {
+    for (const Source& input : sample_and_games()) {
         for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
                  {}, {"-b"}, {"-v3", "-gID"}, {"-v3", "-c", "-gID"}, {"-v3", "-c", "-b", "-gID"}}) {
             SCOPED_TRACE(input.name + " " + testing::PrintToString(switches));
@@ -75,7 +58,7 @@ TEST(ResunpackReaders, EveryReaderReadsCombinedAndVersion2Builds) {
 }
 
 TEST(ResunpackReaders, FourFileVersion3BuildOfTheSampleIsReadByNoInterpreter) {
-    const Input sample = inputs()[0];
+    const Source sample = sample_and_games()[0];
     const auto built = build_and_check(sample, {"-v3"});
     // A warning, not a fault.
     EXPECT_EQ(built->check.exit_status, 0);
@@ -133,7 +116,7 @@ TEST(ResunpackReaders, ExtractionPrintsTheSwitchesThatRebuildTheSameGame) {
     for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
              {}, {"-v3"}, {"-v3", "-c"}, {"-v3", "-gKQ4"}, {"-v3", "-c", "-gKQ4"}}) {
         SCOPED_TRACE(testing::PrintToString(switches));
-        const Input sample = inputs()[0];
+        const Source sample = sample_and_games()[0];
         const auto built = build_and_check(sample, switches);
         TempDir extracted;
         const ProgramResult extraction =
