@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "common/path_text.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -68,15 +70,9 @@ std::string text_mode_read(const std::string& bytes) {
     return text;
 }
 
+// UTF-8 text in the system's wide characters.
 std::wstring widen(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
+    return path_from_text(text).native();
 }
 
 // One argument as the C runtime's command-line parser splits it back out.
