@@ -6,17 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ groff man-db)
-missing=()
-for package in "${packages[@]}"; do
-    # Installed, not merely known (a removed package keeps a status too).
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source .ci/install_missing.sh
+install_missing "${packages[@]}"
 
 build=${1:-build/release}
 if [ "$build" = build/release ]; then

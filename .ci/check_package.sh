@@ -14,17 +14,9 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 
 packages=(cmake g++ make dpkg-dev file lintian groff man-db pkgconf)
-missing=()
-for package in "${packages[@]}"; do
-    # Installed, not merely known (a removed package keeps a status too).
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
+source .ci/install_missing.sh
+install_missing "${packages[@]}"
 export DEBIAN_FRONTEND=noninteractive
-if [ ${#missing[@]} -gt 0 ]; then
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
-fi
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-8}
 # Reproducible dates in the man pages and the changelog: the time of the last commit.

@@ -9,17 +9,8 @@ cd "$(dirname "$0")/.."
 # The cross compiler, GoogleTest's sources (a cross build builds it), wine, flock for the wine
 # prefix, and the host compiler for the Linux build the Windows build's bytes are compared with.
 packages=(cmake g++ googletest mingw-w64 wine wine64 util-linux)
-missing=()
-for package in "${packages[@]}"; do
-    # Installed, not merely known (a removed package keeps a status too).
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source .ci/install_missing.sh
+install_missing "${packages[@]}"
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
