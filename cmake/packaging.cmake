@@ -54,12 +54,12 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "pack and unpack the resources of AGI adventure games
-respack builds the packed resource store of a game made for Sierra's
-Adventure Game Interpreter (AGI): from a folder of single logic, picture,
-view and sound files and the game's directory files it writes the volume
-files (vol.0, vol.1, ...) and new directory files. It writes version 2 or
-version 3 record headers, and for version 3 it can compress resources
-(LZW, picture nibble packing) and write the combined directory layout.
+respack builds the packed resource store of an AGI adventure game: from
+a folder of single logic, picture, view and sound files and the game's
+directory files it writes the volume files (vol.0, vol.1, ...) and new
+directory files. It writes version 2 or version 3 record headers, and
+for version 3 it can compress resources (LZW, picture nibble packing)
+and write the combined directory layout.
 .
 resunpack does the reverse: it extracts every resource of a game as a
 single file, ready for respack, or checks that every record of a game
