@@ -1,5 +1,6 @@
 #include "common/file.h"
 
+#include <algorithm>
 #include <system_error>
 
 #ifdef _WIN32
@@ -81,7 +82,7 @@ Result<File, FileError> File::open(const std::filesystem::path& path, Mode mode)
     if (file == nullptr) {
         return Failure{FileError::cannot_open};
     }
-    if (mode == Mode::append) {
+    if (mode == Mode::append || mode == Mode::create) {
         std::setvbuf(file, nullptr, _IONBF, 0);
     }
     return File(file);
@@ -107,15 +108,42 @@ File::~File() {
 }
 
 Result<std::vector<std::uint8_t>, FileError> File::read_all(std::size_t max_size) {
-    std::vector<std::uint8_t> bytes(max_size + 1);
-    Result<std::size_t, FileError> count = read_some(bytes);
-    if (!count) {
-        return Failure{count.error()};
+    std::vector<std::uint8_t> bytes;
+    if (regular_size_ != kUnknownSize) {
+        // The size taken on opening says how much there is: one area of that size and one read,
+        // so the memory taken follows what the file holds, not what it may hold.
+        const std::uint64_t remaining = regular_size_ - read_position_;
+        if (remaining > max_size) {
+            return Failure{FileError::too_large};
+        }
+        bytes.resize(static_cast<std::size_t>(remaining));
+        Result<std::size_t, FileError> count = read_some(bytes);
+        if (!count) {
+            return Failure{count.error()};
+        }
+        bytes.resize(*count);
+        return bytes;
     }
-    if (*count > max_size) {
-        return Failure{FileError::too_large};
+    // A size unknown beforehand: read in growing steps, to one byte past the limit.
+    constexpr std::size_t kFirstStep = std::size_t{64} << 10;
+    std::size_t filled = 0;
+    for (;;) {
+        const std::size_t room = std::min(max_size + 1, std::max(kFirstStep, 2 * filled));
+        bytes.resize(room);
+        Result<std::size_t, FileError> count =
+            read_some(std::span<std::uint8_t>(bytes).subspan(filled));
+        if (!count) {
+            return Failure{count.error()};
+        }
+        filled += *count;
+        if (filled > max_size) {
+            return Failure{FileError::too_large};
+        }
+        if (filled < room) {
+            break;
+        }
     }
-    bytes.resize(*count);
+    bytes.resize(filled);
     return bytes;
 }
 

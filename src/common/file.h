@@ -27,7 +27,8 @@ public:
         read,    // a regular file only: a named pipe would wait for a writer that never comes
         write,   // created, or emptied when it exists
         append,  // created when missing; every write goes to the end, unbuffered
-        create,  // created, and only when no file or link of that name is there
+        create,  // created, and only when no file or link of that name is there; unbuffered,
+                 // so that a file written in one call reaches the system in one write
     };
 
     static Result<File, FileError> open(const std::filesystem::path& path, Mode mode);
@@ -44,7 +45,8 @@ public:
     ~File();
 
     // Reads from the current position to the end. More than `max_size` bytes are refused, not
-    // cut; the file is read one byte past the limit rather than trusting a size taken before.
+    // cut. A regular file is read into an area of the size it had on opening, in one read;
+    // another is read in growing steps, one byte past the limit at most.
     Result<std::vector<std::uint8_t>, FileError> read_all(std::size_t max_size);
 
     // Up to bytes.size() bytes from the current position; 0 at the end of the file.

@@ -54,11 +54,12 @@ void check_overlap(ResourceRead& resource, HeaderVersion version,
     }
 }
 
-std::vector<ResourceRead> read_all(const GameFiles& files, HeaderVersion version) {
+std::vector<ResourceRead> read_all(const GameFiles& files, HeaderVersion version,
+                                   RecordReader& reader, RecordBytes bytes) {
     std::vector<ResourceRead> resources = used_entries(files);
     const auto starts = record_starts(resources);
     for (ResourceRead& resource : resources) {
-        resource.record = read_record(files, version, resource.kind, resource.entry);
+        resource.record = reader.read(files, version, resource.kind, resource.entry, bytes);
         check_overlap(resource, version, starts[static_cast<std::size_t>(resource.entry.vol)]);
     }
     return resources;
@@ -140,12 +141,26 @@ void fault_what_one_version_alone_reads(std::vector<ResourceRead>& chosen,
     }
 }
 
+void release_bytes(std::vector<ResourceRead>& resources) {
+    for (ResourceRead& resource : resources) {
+        std::vector<std::uint8_t>().swap(resource.record.bytes);
+    }
+}
+
 // Chooses between the two readings of the same entries: the version whose records check out
 // more often, then the one that reads more records cleanly, then the walk of one VOL file.
+// Only the reading the walk expects keeps its bytes, so that a game is held once in memory; when
+// the records overrule the walk, the chosen version is read again.
 void choose_version(const GameFiles& files, GameReading& reading) {
     reading.guess = detect_header_version(files);
-    std::vector<ResourceRead> as_v2 = read_all(files, HeaderVersion::v2);
-    std::vector<ResourceRead> as_v3 = read_all(files, HeaderVersion::v3);
+    RecordReader reader;
+    const auto bytes_for = [&](HeaderVersion version) {
+        return version == reading.guess.version ? RecordBytes::kept : RecordBytes::dropped;
+    };
+    std::vector<ResourceRead> as_v2 =
+        read_all(files, HeaderVersion::v2, reader, bytes_for(HeaderVersion::v2));
+    std::vector<ResourceRead> as_v3 =
+        read_all(files, HeaderVersion::v3, reader, bytes_for(HeaderVersion::v3));
     const Evidence for_v2 = evidence(as_v2, HeaderVersion::v2, files);
     const Evidence for_v3 = evidence(as_v3, HeaderVersion::v3, files);
     HeaderVersion version = reading.guess.version;
@@ -156,7 +171,11 @@ void choose_version(const GameFiles& files, GameReading& reading) {
     reading.choice =
         version == reading.guess.version ? VersionChoice::walked : VersionChoice::records;
     std::vector<ResourceRead>& chosen = version == HeaderVersion::v2 ? as_v2 : as_v3;
-    const std::vector<ResourceRead>& other = version == HeaderVersion::v2 ? as_v3 : as_v2;
+    std::vector<ResourceRead>& other = version == HeaderVersion::v2 ? as_v3 : as_v2;
+    if (bytes_for(version) == RecordBytes::dropped) {
+        release_bytes(other);
+        chosen = read_all(files, version, reader, RecordBytes::kept);
+    }
     if (for_v2 == for_v3) {
         for (std::size_t i = 0; i < as_v2.size(); ++i) {
             const bool clean_v2 = !as_v2[i].record.fault;
@@ -188,7 +207,8 @@ GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> force
         reading.header_version = *forced_version;
         reading.version_forced = true;
         reading.choice = VersionChoice::forced;
-        reading.resources = read_all(files, *forced_version);
+        RecordReader reader;
+        reading.resources = read_all(files, *forced_version, reader, RecordBytes::kept);
     } else {
         choose_version(files, reading);
     }

@@ -2,6 +2,7 @@
 
 #include "agi/codec/message_toggle.h"
 #include "agi/codec/picture_packer.h"
+#include "format/vol_limits.h"
 
 namespace agi {
 namespace {
@@ -12,13 +13,18 @@ RecordRead with_fault(RecordRead read, RecordFault fault) {
     return read;
 }
 
-// Fills read.bytes from the stored bytes of a record whose header has been checked.
+// Decodes the stored bytes of a record whose header has been checked into `area`, which holds
+// the header's length, and keeps them in read.bytes when asked to.
 RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> stored,
-                               ResourceKind kind) {
+                               ResourceKind kind, std::span<std::uint8_t> area, RecordBytes bytes) {
     const VolRecordHeader& header = *read.header;
-    read.bytes.assign(header.length, 0);
+    const auto keep = [&](std::span<const std::uint8_t> resource) {
+        if (bytes == RecordBytes::kept) {
+            read.bytes.assign(resource.begin(), resource.end());
+        }
+    };
     if (header.packed_picture) {
-        PictureUnpackResult unpacked = unpack_picture(stored, read.bytes);
+        PictureUnpackResult unpacked = unpack_picture(stored, area);
         read.decoded_length = unpacked.written;
         read.stored_used = unpacked.consumed;
         if (unpacked.written != header.length) {
@@ -27,13 +33,14 @@ RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> st
         if (unpacked.consumed != stored.size()) {
             return with_fault(std::move(read), RecordFault::picture_stored);
         }
+        keep(area);
         return read;
     }
     if (header.stored_length == header.length) {
-        read.bytes.assign(stored.begin(), stored.end());
+        keep(stored);
         return read;
     }
-    LzwDecodeResult decoded = lzw_decode(stored, read.bytes);
+    LzwDecodeResult decoded = lzw_decode(stored, area);
     read.lzw_status = decoded.status;
     read.decoded_length = decoded.written;
     if (decoded.status == LzwDecodeStatus::too_long) {
@@ -46,7 +53,8 @@ RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> st
         return with_fault(std::move(read), RecordFault::lzw_length);
     }
     read.bytes_after_end = stored.size() - decoded.consumed;
-    if (kind == ResourceKind::logic) {
+    keep(area);
+    if (kind == ResourceKind::logic && bytes == RecordBytes::kept) {
         toggle_messages(read.bytes);
     }
     return read;
@@ -54,8 +62,8 @@ RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> st
 
 }  // namespace
 
-RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKind kind,
-                       const DirEntry& entry) {
+RecordRead RecordReader::read(const GameFiles& files, HeaderVersion version, ResourceKind kind,
+                              const DirEntry& entry, RecordBytes bytes) {
     RecordRead read;
     const std::optional<std::span<const std::uint8_t>>& vol =
         files.vols[static_cast<std::size_t>(entry.vol)];
@@ -87,8 +95,18 @@ RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKi
     if (header_size + read.header->stored_length > record.size()) {
         return with_fault(std::move(read), RecordFault::record_past_end);
     }
+    if (area_.empty()) {
+        area_.resize(kMaxResourceLength);
+    }
     return decode_stored_bytes(std::move(read),
-                               record.subspan(header_size, read.header->stored_length), kind);
+                               record.subspan(header_size, read.header->stored_length), kind,
+                               std::span(area_).first(read.header->length), bytes);
+}
+
+RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKind kind,
+                       const DirEntry& entry) {
+    RecordReader reader;
+    return reader.read(files, version, kind, entry);
 }
 
 }  // namespace agi

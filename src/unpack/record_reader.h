@@ -50,10 +50,25 @@ struct RecordRead {
     std::size_t bytes_after_end = 0;
 };
 
-// Reads the record of one used entry and turns it into the bytes of the resource file that a
+// Whether a read keeps the resource's bytes or only checks that the record gives them.
+enum class RecordBytes { kept, dropped };
+
+// Reads the records of used entries and turns each into the bytes of the resource file that a
 // build takes: records stored as they are are copied, packed pictures unpacked, LZW records
 // decoded, and a decoded logic gets its message text encrypted again (the interpreter only
-// decrypts logics stored as they are, so a build stores plain text in LZW streams).
+// decrypts logics stored as they are, so a build stores plain text in LZW streams). Records are
+// decoded into one area kept for all the reads, so a record costs no memory beyond the bytes
+// it keeps.
+class RecordReader {
+public:
+    RecordRead read(const GameFiles& files, HeaderVersion version, ResourceKind kind,
+                    const DirEntry& entry, RecordBytes bytes = RecordBytes::kept);
+
+private:
+    std::vector<std::uint8_t> area_;
+};
+
+// One read with a reader of its own.
 RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKind kind,
                        const DirEntry& entry);
 

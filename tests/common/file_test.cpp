@@ -1,5 +1,7 @@
 #include "common/file.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -24,6 +26,25 @@ TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesMore) {
     auto empty = read_whole_file(dir / "empty", 10);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
+}
+
+// The area follows the file's size, not the limit: a limit of 1 GiB costs nothing for 10 bytes.
+// From a position inside the file, the rest of it is read.
+TEST(ReadWholeFile, TakesMemoryForWhatTheFileHoldsNotForTheLimit) {
+    test::TempDir dir;
+    test::write_bytes(dir / "small", test::Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    auto small = read_whole_file(dir / "small", std::size_t{1} << 30);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), 10u);
+    EXPECT_LT(small->capacity(), 4096u);
+
+    auto file = File::open(dir / "small", File::Mode::read);
+    ASSERT_TRUE(file);
+    std::array<std::uint8_t, 3> first{};
+    ASSERT_TRUE(file->read_some(first));
+    auto rest = file->read_all(7);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(*rest, (test::Bytes{4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST(ReadWholeFile, FolderAndMissingFileCannotBeOpened) {

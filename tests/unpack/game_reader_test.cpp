@@ -77,5 +77,24 @@ TEST(GameReader, VersionTwoGameIsFoundAndCopied) {
     EXPECT_EQ(reading.totals.values[2].stored, 3u);
 }
 
+// VOL file 0 starts with three bytes that are no record, so its walk gives nothing and guesses
+// version 2; the records the entries point at check out as version 3 only. The reading that
+// keeps its bytes is the walk's, so the records' version is read again, bytes and all.
+TEST(GameReader, RecordsThatOverruleTheWalkKeepTheirBytes) {
+    InMemoryGame game = version_3_game();
+    game.vols[0]->insert(game.vols[0]->begin(), {0x00, 0x00, 0x00});
+    game.directories[0] = {0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x0D};
+    game.directories[1] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x18};
+    game.directories[3] = {};
+    GameReading reading = read_game(game.files(), std::nullopt);
+    EXPECT_EQ(reading.guess.version, HeaderVersion::v2);
+    EXPECT_EQ(reading.choice, VersionChoice::records);
+    EXPECT_EQ(reading.header_version, HeaderVersion::v3);
+    ASSERT_EQ(reading.resources.size(), 3u);
+    EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x01, 0x02, 0x03}));
+    EXPECT_EQ(reading.resources[1].record.bytes, Bytes{'A'});
+    EXPECT_EQ(reading.resources[2].record.bytes, kUnpackedPicture);
+}
+
 }  // namespace
 }  // namespace agi::test
