@@ -27,9 +27,11 @@ set -u
 
 readonly SKIP=77
 readonly SETTLE_TICKS=6      # half seconds without a change of the screen
-readonly DEADLINE_TICKS=60   # half seconds before a run that never settles is given up
+readonly DEADLINE_SECONDS=30 # before a run that never settles is given up
 readonly MIN_SHARED_TRACE=20 # logic commands an original and its build both run at the least
 readonly PARALLEL=4          # ScummVM runs at one time
+readonly GRACE_TICKS=30      # tenths of a second a process has to end on SIGTERM before SIGKILL
+readonly IMPORT_SECONDS=10   # the longest a screenshot may take
 # What ScummVM's AGI engine logs when a resource or its logic cannot be read or run.
 readonly ERRORS='Illegal opcode|bad signature|BAD RESOURCE|lzw: error|unknown opcode|ERROR|Error|Assertion'
 
@@ -88,6 +90,23 @@ build() {
     chmod u+w "$out"/*
 }
 
+# stop PID...: ends the processes: SIGTERM, then SIGKILL for any still running after the grace
+# period (ScummVM does not always heed SIGTERM), and waits for them.
+stop() {
+    local pid tick running
+    kill "$@" 2>/dev/null
+    for ((tick = 0; tick < GRACE_TICKS; tick++)); do
+        running=0
+        for pid in "$@"; do
+            kill -0 "$pid" 2>/dev/null && running=1
+        done
+        [ "$running" = 0 ] && break
+        sleep 0.1
+    done
+    kill -KILL "$@" 2>/dev/null
+    wait "$@" 2>/dev/null
+}
+
 # play GAME RUN: starts ScummVM on the game folder GAME and keeps in the folder RUN its log,
 # its trace of logic commands, its last screen (screen.ppm) and how the run ended (state:
 # "settled", "stopped on an error", "exited" or "was still changing").
@@ -95,7 +114,7 @@ play() {
     local game=$1 run=$2
     mkdir -p "$run/home" "$run/saves"
     local xvfb="" vm=""
-    trap 'kill $vm $xvfb 2>/dev/null; exit 1' TERM
+    trap 'stop $vm $xvfb; exit 1' TERM
     Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5>"$run/display" 2>"$run/xvfb.log" &
     xvfb=$!
     local tick
@@ -105,8 +124,7 @@ play() {
     done
     if [ ! -s "$run/display" ]; then
         echo exited >"$run/state"
-        kill "$xvfb" 2>/dev/null
-        wait "$xvfb" 2>/dev/null
+        stop "$xvfb"
         return
     fi
     local display=:$(tr -d '\n' <"$run/display")
@@ -118,8 +136,8 @@ play() {
         -d9 --debugflags=Resources,Main,Scripts --debug-channels-only \
         >"$run/log.txt" 2>&1 </dev/null &
     vm=$!
-    local state="was still changing" previous="" same=0 sum
-    for ((tick = 0; tick < DEADLINE_TICKS; tick++)); do
+    local state="was still changing" previous="" same=0 sum started=$SECONDS
+    while ((SECONDS - started < DEADLINE_SECONDS)); do
         sleep 0.5
         if ! kill -0 "$vm" 2>/dev/null; then
             state=exited
@@ -130,8 +148,8 @@ play() {
             break
         fi
         grep -q '^Entering main loop' "$run/log.txt" || continue
-        import -display "$display" -window root "ppm:$run/screen.ppm" 2>>"$run/import.log" ||
-            continue
+        timeout -s KILL "$IMPORT_SECONDS" import -display "$display" -window root \
+            "ppm:$run/screen.ppm" 2>>"$run/import.log" || continue
         sum=$(md5sum <"$run/screen.ppm")
         if [ "$sum" = "$previous" ]; then
             same=$((same + 1))
@@ -144,11 +162,9 @@ play() {
             break
         fi
     done
-    echo "$state after $(((tick + 1) * 5 / 10)) s" >"$run/state"
-    kill "$vm" 2>/dev/null
-    wait "$vm" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    echo "$state after $((SECONDS - started)) s" >"$run/state"
+    stop "$vm"
+    stop "$xvfb"
     grep -e '^\.' -e '^runLogic(' "$run/log.txt" >"$run/trace.txt"
 }
 
