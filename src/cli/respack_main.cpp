@@ -51,7 +51,7 @@ int run(int argc, const char* const* argv) {
         std::cout << agi::respack_message({agi::BuildError::output_in_use, settings->output_path});
         return finish(kExitFatal);
     }
-    auto cleared = agi::clear_output_folder(settings->output_path, settings->game_id);
+    auto cleared = agi::clear_output_folder(settings->output_path);
     if (!cleared) {
         std::cout << agi::respack_message(cleared.error());
         return finish(kExitFatal);

@@ -18,9 +18,6 @@ inline constexpr std::array<ResourceKind, kKindCount> kResourceKinds{
 // "logic", "picture", "view", "sound": used in resource file names and progress lines.
 std::string_view kind_name(ResourceKind kind);
 
-// "logDir", "picDir", "viewDir", "sndDir".
-std::string_view directory_file_name(ResourceKind kind);
-
 // One value per kind, indexed by kind, in kind order.
 template <typename T>
 struct PerKind {

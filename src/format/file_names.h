@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,17 +8,45 @@
 
 namespace agi {
 
+// Every name a game's files have, and every rule that tells such a name from another. Names
+// are compared ignoring ASCII case, as the interpreter's file systems do.
+
 // "logic.12": the single file of one resource.
 std::string resource_file_name(ResourceKind kind, int number);
 
 // "logic.12.options": the options file beside a resource file.
 std::string options_file_name(std::string_view resource_file);
 
+// "logDir", "picDir", "viewDir", "sndDir": the directory files of a game without a combined
+// directory.
+std::string_view directory_file_name(ResourceKind kind);
+
+// One of the four directory file names, in any case.
+bool is_directory_file_name(std::string_view name);
+
+// What comes before the number of every VOL file of a game: "vol." beside four directory
+// files, "KQ4VOL." beside the combined directory of the game with the ID "KQ4".
+std::string vol_file_prefix(std::string_view id = {});
+
 // VOL file `number` of a game: "vol.3" beside four directory files, "KQ4VOL.3" beside the
 // combined directory of the game with the ID "KQ4".
 std::string vol_file_name(int number, std::string_view id = {});
 
+// A VOL file name of the game with that ID (none: four directory files), in any case: the
+// prefix and a number in decimal digits. "vol.3" and "VOL.12" are; "vol.", "vol.3.bak",
+// "vol.txt" are not.
+bool is_vol_file_name(std::string_view name, std::string_view id = {});
+
 // "KQ4DIR": the combined directory of the game with the ID "KQ4".
 std::string combined_directory_name(std::string_view id);
+
+// The ID in the name of a combined directory: "KQ4" of "KQ4DIR" or "kq4dir". Nothing for a
+// name that does not end in "DIR", in any case, or that has nothing before it.
+std::optional<std::string_view> combined_directory_id(std::string_view name);
+
+// A name a build of either layout writes, for any game ID of 1 to 5 ASCII letters or digits, in
+// any case: vol.N, the four directory files, <ID>DIR and <ID>VOL.N. Nothing else a folder may
+// hold ("vol.9.bak", "vol.txt", "notes.txt") is one.
+bool is_build_file_name(std::string_view name);
 
 }  // namespace agi

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "common/ascii.h"
 #include "common/file.h"
 #include "common/file_finder.h"
 #include "common/path_text.h"
@@ -20,14 +19,6 @@ namespace {
 // Far beyond any real VOL file (records start below 1 MiB); larger files are refused rather
 // than read into memory.
 constexpr std::size_t kMaxVolBytes = 16 << 20;
-
-constexpr std::string_view kCombinedSuffix = "dir";
-
-bool is_four_file_name(std::string_view name) {
-    return std::any_of(kResourceKinds.begin(), kResourceKinds.end(), [name](ResourceKind kind) {
-        return equals_ignoring_ascii_case(name, directory_file_name(kind));
-    });
-}
 
 // The names as UTF-8 text; a name taken from here goes back to a path through path_from_text.
 std::vector<std::string> regular_file_names(const fs::path& folder) {
@@ -97,16 +88,14 @@ std::array<bool, kMaxVolFiles> vols_in_use(const GameFolder& game) {
 }  // namespace
 
 std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_names) {
-    if (std::any_of(file_names.begin(), file_names.end(), is_four_file_name)) {
+    if (std::any_of(file_names.begin(), file_names.end(), is_directory_file_name)) {
         return LayoutGuess{};
     }
     std::vector<std::string> sorted = file_names;
     std::sort(sorted.begin(), sorted.end());
     for (const std::string& name : sorted) {
-        if (name.size() > kCombinedSuffix.size() &&
-            ends_with_ignoring_ascii_case(name, kCombinedSuffix)) {
-            return LayoutGuess{DirectoryLayout::combined, name,
-                               name.substr(0, name.size() - kCombinedSuffix.size())};
+        if (std::optional<std::string_view> id = combined_directory_id(name)) {
+            return LayoutGuess{DirectoryLayout::combined, name, std::string(*id)};
         }
     }
     return std::nullopt;

@@ -312,8 +312,9 @@ TEST(RespackBuild, OneBigVolMovesOnWhenTheResourceWouldReachTheLimit) {
     }
 }
 
-// Earlier results are deleted: names beginning "vol." and the four directory files, ignoring
-// case, folders excepted, links as links. Nothing else is touched.
+// Earlier results are deleted: every name a build of either layout writes, for any game ID,
+// ignoring case, folders excepted, links as links. Nothing else is touched: not a backup or a
+// note that only looks like a VOL file.
 TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
     GameFolders game;
     game.directories({0x00, 0x00, 0x00});
@@ -323,15 +324,18 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
     write_text(elsewhere / "target", "kept");
     fs::create_directory(elsewhere / "folder");
     const fs::path out = game.out();
-    std::vector<std::string> old_names{"vol.0", "vol.1",  "vol.15", "vol.bak", "vol.txt",
-                                       "VOL.7", "LOGDIR", "picdir", "ViewDir", "sndDir"};
-#ifndef _WIN32
-    old_names.push_back("Vol.");  // Windows drops a dot at the end of a name: it would be "Vol"
-#endif
-    for (const std::string& name : old_names) {
+    for (const char* name :
+         {"vol.0", "vol.1", "vol.15", "VOL.7", "vol.16", "LOGDIR", "picdir", "ViewDir", "sndDir",
+          "AADIR", "aaVol.0", "xvol.1", "KQ4zZDIR", "09VOL.12"}) {
         write_text(out / name, "old");
     }
-    for (const char* name : {"readme.txt", "volume.1", "vol", "logDir.bak", "xvol.1"}) {
+    std::vector<std::string> kept_names{"readme.txt", "volume.1",  "vol",       "logDir.bak",
+                                        "vol.bak",    "vol.txt",   "vol.9.bak", "vol.1a",
+                                        "SIXSIXDIR",  "KQ4-VOL.0", "DIR",       "AAVOL.x"};
+#ifndef _WIN32
+    kept_names.push_back("Vol.");  // Windows drops a dot at the end of a name: it would be "Vol"
+#endif
+    for (const std::string& name : kept_names) {
         write_text(out / name, "kept");
     }
     fs::create_directory(out / "vol.old");
@@ -343,8 +347,8 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
         fs::create_directory(out / "VIEWDIR");
     }
     if (can_make_symlinks()) {
-        fs::create_symlink(elsewhere / "target", out / "vol.link");
-        fs::create_symlink(elsewhere / "folder", out / "vol.folderlink");
+        fs::create_symlink(elsewhere / "target", out / "vol.2");
+        fs::create_symlink(elsewhere / "folder", out / "vol.3");
         if (case_counts) {
             fs::create_symlink(elsewhere / "target", out / "picDIR");
         }
@@ -353,11 +357,6 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
     ProgramResult result = game.build({});
     EXPECT_EQ(result.exit_status, 0);
     std::map<std::string, Bytes> expected{
-        {"readme.txt", {'k', 'e', 'p', 't'}},
-        {"volume.1", {'k', 'e', 'p', 't'}},
-        {"vol", {'k', 'e', 'p', 't'}},
-        {"logDir.bak", {'k', 'e', 'p', 't'}},
-        {"xvol.1", {'k', 'e', 'p', 't'}},
         {"vol.old/vol.0", {'k', 'e', 'p', 't'}},
         {"logDir", {0x00, 0x00, 0x00}},
         {"picDir", {}},
@@ -365,10 +364,13 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
         {"sndDir", {}},
         {"vol.0", {0x12, 0x34, 0x00, 0x01, 0x00, 0x42}},
     };
+    for (const std::string& name : kept_names) {
+        expected[name] = {'k', 'e', 'p', 't'};
+    }
     EXPECT_EQ(snapshot_folder(out), expected);
     EXPECT_EQ(fs::is_directory(out / "VIEWDIR"), case_counts);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.link")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.folderlink")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.2")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.3")));
     EXPECT_EQ(read_bytes(elsewhere / "target"), (Bytes{'k', 'e', 'p', 't'}));
     EXPECT_TRUE(fs::is_directory(elsewhere / "folder"));
 }

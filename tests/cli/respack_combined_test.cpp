@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/program_text.h"
 #include "support/game_bytes.h"
 
@@ -107,19 +109,22 @@ TEST(RespackCombined, BadIdOrVersion2IsAUsageErrorThatTouchesNothing) {
     }
 }
 
+// Also another game's combined build: a reader that takes the first <ID>DIR it finds would read
+// that game instead of the new one.
 TEST(RespackCombined, ClearingRemovesBothLayoutsOfEarlierBuildsAndNothingElse) {
     GameFolders game;
     game.directories({0x00, 0x00, 0x00});
     game.resource("logic.0", {0x41});
-    std::vector<std::string> earlier_names{"vol.0",  "VOL.3",    "logDir",    "SNDDIR",
-                                           "kq4dir", "Kq4Vol.1", "KQ4VOL.bak"};
-#ifndef _WIN32
-    earlier_names.push_back("KQ4VOL.");  // Windows drops a dot at the end of a name
-#endif
+    const std::vector<std::string> earlier_names{"vol.0",  "VOL.3",    "logDir", "SNDDIR",
+                                                 "kq4dir", "Kq4Vol.1", "SQ2DIR", "SQ2VOL.0"};
     for (const std::string& earlier : earlier_names) {
         write_bytes(game.out() / earlier, Bytes{9});
     }
-    for (const char* kept : {"KQ4VOLUME", "SQ2DIR", "SQ2VOL.0", "kq4", "notes.txt"}) {
+    std::vector<std::string> kept_names{"KQ4VOLUME", "KQ4VOL.bak", "kq4", "notes.txt"};
+#ifndef _WIN32
+    kept_names.push_back("KQ4VOL.");  // Windows drops a dot at the end of a name
+#endif
+    for (const std::string& kept : kept_names) {
         write_bytes(game.out() / kept, Bytes{7});
     }
     fs::create_directory(game.out() / "KQ4VOL.old");
@@ -130,8 +135,10 @@ TEST(RespackCombined, ClearingRemovesBothLayoutsOfEarlierBuildsAndNothingElse) {
     for (const auto& [name, bytes] : files) {
         names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"KQ4DIR", "KQ4VOL.0", "KQ4VOLUME", "SQ2DIR",
-                                               "SQ2VOL.0", "kq4", "notes.txt"}));
+    std::vector<std::string> expected{"KQ4DIR", "KQ4VOL.0"};
+    expected.insert(expected.end(), kept_names.begin(), kept_names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
     EXPECT_TRUE(fs::is_directory(game.out() / "KQ4VOL.old"));
 }
 
