@@ -24,22 +24,6 @@ int finish(int status) {
     return agi::finish_output(status, kExitUnusable, "resunpack");
 }
 
-// A combined directory is the layout of version 3 games, so only a switch overrides it.
-std::optional<agi::HeaderVersion> version_to_use(const agi::UnpackSettings& settings,
-                                                 const agi::GameFolder& game,
-                                                 agi::VersionSource& source) {
-    if (settings.forced_version) {
-        source = agi::VersionSource::switch_given;
-        return settings.forced_version;
-    }
-    if (game.layout.layout == agi::DirectoryLayout::combined) {
-        source = agi::VersionSource::layout;
-        return agi::HeaderVersion::v3;
-    }
-    source = agi::VersionSource::records;
-    return std::nullopt;
-}
-
 bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& game,
                   const agi::GameReading& reading) {
     const agi::GameFiles files = game.files();
@@ -80,16 +64,13 @@ int run(int argc, const char* const* argv) {
         return finish(kExitUnusable);
     }
     const agi::GameFolder& game = *loaded;
-    agi::VersionSource source = agi::VersionSource::records;
-    std::optional<agi::HeaderVersion> version = version_to_use(*settings, game, source);
-    const agi::GameReading reading = agi::read_game(game.files(), version);
+    const agi::GameReading reading = agi::read_game(game.files(), settings->forced_version);
 
-    agi::print_game_line(std::cout, settings->game_path, game, reading, source);
+    agi::print_game_line(std::cout, settings->game_path, game, reading);
     agi::print_faults(std::cout, game, reading);
     agi::print_summary(std::cout, reading);
     if (settings->check_only) {
-        agi::print_readers(std::cout, game,
-                           agi::judge_readers(game.files(), game.layout.layout, reading));
+        agi::print_readers(std::cout, game, agi::judge_readers(game.files(), reading));
     }
     if (!settings->check_only && !write_output(*settings, game, reading)) {
         return finish(kExitUnusable);

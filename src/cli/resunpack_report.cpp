@@ -17,33 +17,28 @@ std::string layout_text(const GameFolder& game) {
     return "four directory files";
 }
 
-std::string version_text(const GameFolder& game, const GameReading& reading, VersionSource source) {
+std::string version_text(const GameFolder& game, const GameReading& reading) {
     const std::string number = std::to_string(version_number(reading.header_version));
-    std::string text = "version " + number + " headers";
-    switch (source) {
-        case VersionSource::switch_given:
+    const std::string text = "version " + number + " headers";
+    switch (reading.decision) {
+        case VersionDecision::switch_given:
             return text + " (-v" + number + ")";
-        case VersionSource::layout:
+        case VersionDecision::layout:
             return text + " (combined directory)";
-        case VersionSource::records:
-            break;
-    }
-    switch (reading.choice) {
-        case VersionChoice::records:
+        case VersionDecision::records:
             return text + " (found in the records the entries point at)";
-        case VersionChoice::unclear:
+        case VersionDecision::unclear:
             return text + " (unclear: records that read only with version 2 headers " +
                    std::to_string(reading.clean_only_with_v2) + ", only with version 3 " +
                    std::to_string(reading.clean_only_with_v3) + ")";
-        case VersionChoice::forced:
-        case VersionChoice::walked:
+        case VersionDecision::walk:
             break;
     }
-    if (!reading.guess.vol_walked) {
+    if (!reading.walk) {
         return text + " (no record to look at)";
     }
     return text + " (found in " +
-           path_text(game.vol_paths[static_cast<std::size_t>(*reading.guess.vol_walked)]) + ")";
+           path_text(game.vol_paths[static_cast<std::size_t>(reading.walk->vol)]) + ")";
 }
 
 std::string lzw_problem(LzwDecodeStatus status) {
@@ -136,9 +131,9 @@ void print_totals_row(std::ostream& out, std::string_view name, const KindTotals
 }  // namespace
 
 void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
-                     const GameFolder& game, const GameReading& reading, VersionSource source) {
+                     const GameFolder& game, const GameReading& reading) {
     out << "Game folder " << path_text(game_path) << ": " << layout_text(game) << ", "
-        << version_text(game, reading, source) << "\n";
+        << version_text(game, reading) << "\n";
 }
 
 void print_faults(std::ostream& out, const GameFolder& game, const GameReading& reading) {

@@ -111,4 +111,14 @@ bool is_build_file_name(std::string_view name) {
     return vol_id && is_possible_game_id(*vol_id);
 }
 
+std::optional<GameIdProblem> game_id_problem(std::string_view id) {
+    if (!is_possible_game_id(id)) {
+        return GameIdProblem::not_letters_or_digits;
+    }
+    if (is_directory_file_name(combined_directory_name(id))) {
+        return GameIdProblem::names_a_directory_file;
+    }
+    return std::nullopt;
+}
+
 }  // namespace agi

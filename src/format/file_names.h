@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,5 +49,15 @@ std::optional<std::string_view> combined_directory_id(std::string_view name);
 // any case: vol.N, the four directory files, <ID>DIR and <ID>VOL.N. Nothing else a folder may
 // hold ("vol.9.bak", "vol.txt", "notes.txt") is one.
 bool is_build_file_name(std::string_view name);
+
+enum class GameIdProblem {
+    not_letters_or_digits,   // empty, longer than 5, or another character
+    names_a_directory_file,  // LOG gives LOGDIR, which readers take for logDir
+};
+
+// Why a combined layout cannot be written with this game ID, or nothing when it can: 1 to 5
+// ASCII letters or digits, in any case, that do not make <ID>DIR one of the four directory
+// file names.
+std::optional<GameIdProblem> game_id_problem(std::string_view id);
 
 }  // namespace agi

@@ -103,6 +103,7 @@ std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_nam
 
 GameFiles GameFolder::files() const {
     GameFiles files;
+    files.layout = layout.layout;
     for (ResourceKind kind : kResourceKinds) {
         files.directories[kind] = directories[kind];
     }

@@ -14,11 +14,6 @@
 
 namespace agi {
 
-enum class DirectoryLayout {
-    four_files,  // logdir, picdir, viewdir, snddir with vol.N
-    combined,    // <ID>dir with <ID>vol.N
-};
-
 // Which layout a folder holding these file names has, and for a combined directory its file
 // name; names are matched ignoring case. Any of the four directory file names makes it a
 // four-file game; otherwise the first name in byte order of the form <ID>dir, with an ID of at

@@ -148,14 +148,14 @@ void release_bytes(std::vector<ResourceRead>& resources) {
 }
 
 // Chooses between the two readings of the same entries: the version whose records check out
-// more often, then the one that reads more records cleanly, then the walk of one VOL file.
+// more often, then the one that reads more records cleanly, then the walk of the first VOL file.
 // Only the reading the walk expects keeps its bytes, so that a game is held once in memory; when
 // the records overrule the walk, the chosen version is read again.
 void choose_version(const GameFiles& files, GameReading& reading) {
-    reading.guess = detect_header_version(files);
+    const HeaderVersion walked = reading.walk ? reading.walk->version() : HeaderVersion::v2;
     RecordReader reader;
     const auto bytes_for = [&](HeaderVersion version) {
-        return version == reading.guess.version ? RecordBytes::kept : RecordBytes::dropped;
+        return version == walked ? RecordBytes::kept : RecordBytes::dropped;
     };
     std::vector<ResourceRead> as_v2 =
         read_all(files, HeaderVersion::v2, reader, bytes_for(HeaderVersion::v2));
@@ -163,13 +163,12 @@ void choose_version(const GameFiles& files, GameReading& reading) {
         read_all(files, HeaderVersion::v3, reader, bytes_for(HeaderVersion::v3));
     const Evidence for_v2 = evidence(as_v2, HeaderVersion::v2, files);
     const Evidence for_v3 = evidence(as_v3, HeaderVersion::v3, files);
-    HeaderVersion version = reading.guess.version;
+    HeaderVersion version = walked;
     if (for_v2 != for_v3) {
         version = for_v2 > for_v3 ? HeaderVersion::v2 : HeaderVersion::v3;
     }
     reading.header_version = version;
-    reading.choice =
-        version == reading.guess.version ? VersionChoice::walked : VersionChoice::records;
+    reading.decision = version == walked ? VersionDecision::walk : VersionDecision::records;
     std::vector<ResourceRead>& chosen = version == HeaderVersion::v2 ? as_v2 : as_v3;
     std::vector<ResourceRead>& other = version == HeaderVersion::v2 ? as_v3 : as_v2;
     if (bytes_for(version) == RecordBytes::dropped) {
@@ -184,7 +183,7 @@ void choose_version(const GameFiles& files, GameReading& reading) {
             reading.clean_only_with_v3 += clean_v3 && !clean_v2;
         }
         if (reading.clean_only_with_v2 + reading.clean_only_with_v3 > 0) {
-            reading.choice = VersionChoice::unclear;
+            reading.decision = VersionDecision::unclear;
             fault_what_one_version_alone_reads(chosen, other, version);
         }
     }
@@ -201,14 +200,20 @@ std::size_t GameReading::fault_count() const {
     return count;
 }
 
-GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> forced_version) {
+GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version) {
     GameReading reading;
-    if (forced_version) {
-        reading.header_version = *forced_version;
-        reading.version_forced = true;
-        reading.choice = VersionChoice::forced;
-        RecordReader reader;
-        reading.resources = read_all(files, *forced_version, reader, RecordBytes::kept);
+    if (files.layout == DirectoryLayout::four_files) {
+        reading.walk = walk_first_vol(files);
+    }
+    RecordReader reader;
+    if (switch_version) {
+        reading.header_version = *switch_version;
+        reading.decision = VersionDecision::switch_given;
+        reading.resources = read_all(files, *switch_version, reader, RecordBytes::kept);
+    } else if (files.layout == DirectoryLayout::combined) {
+        reading.header_version = HeaderVersion::v3;
+        reading.decision = VersionDecision::layout;
+        reading.resources = read_all(files, HeaderVersion::v3, reader, RecordBytes::kept);
     } else {
         choose_version(files, reading);
     }

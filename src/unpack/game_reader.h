@@ -29,20 +29,21 @@ struct KindTotals {
     std::size_t faults = 0;    // used entries whose record is faulty
 };
 
-// How the header version of a reading was chosen.
-enum class VersionChoice {
-    forced,   // a switch, or a layout that only version 3 games use
-    walked,   // as the walk of one VOL file says, and the records agree or are alike either way
+// How the header version of a reading was decided.
+enum class VersionDecision {
+    switch_given,  // -v2 or -v3
+    layout,        // a combined directory: only version 3 games use it
+    walk,     // as the walk of the first VOL file says; the records agree or are alike either way
     records,  // the records the entries point at, against the walk
     unclear,  // the records are alike either way, but each version reads some the other does not
 };
 
 struct GameReading {
     HeaderVersion header_version = HeaderVersion::v2;
-    bool version_forced = false;
-    VersionChoice choice = VersionChoice::forced;
-    HeaderVersionGuess guess;  // the walk, when not forced
-    // With an unclear choice: the records that read cleanly with one version only.
+    VersionDecision decision = VersionDecision::switch_given;
+    // In a game of four directory files, the walk of its first VOL file, whatever decided.
+    std::optional<Version3Walk> walk;
+    // With an unclear decision: the records that read cleanly with one version only.
     std::size_t clean_only_with_v2 = 0;
     std::size_t clean_only_with_v3 = 0;
     std::vector<ResourceRead> resources;  // every used entry, in kind order, then by number
@@ -51,13 +52,13 @@ struct GameReading {
     std::size_t fault_count() const;
 };
 
-// Reads every used entry of a game, in memory. A `forced_version` (from a switch, or from a
-// layout that only version 3 games use) is taken as it is. Otherwise every record the entries
-// point at is read with both header versions, and the game's is the one whose records check out
-// more often (a record ends where the next starts or the file ends, or decodes exactly), then the
-// one that reads more records cleanly, however its VOL files start; only when the two are alike
-// does the walk of one VOL file decide (see detect_header_version). Then a record that only one
-// version reads cleanly is a fault: nothing is taken for clean that the choice alone makes so.
-GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> forced_version);
+// Reads every used entry of a game, in memory. A version from a switch is taken as it is, and so
+// is version 3 for a combined directory. Otherwise every record the entries point at is read
+// with both header versions, and the game's is the one whose records check out more often (a
+// record ends where the next starts or the file ends, or decodes exactly), then the one that
+// reads more records cleanly, however its VOL files start; only when the two are alike does the
+// walk of the first VOL file decide (see walk_first_vol). Then a record that only one version
+// reads cleanly is a fault: nothing is taken for clean that the decision alone makes so.
+GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version);
 
 }  // namespace agi

@@ -20,17 +20,13 @@ CombinedLayoutReaders judge_combined_layout_readers(DirectoryLayout layout, Head
                                         : CombinedLayoutReaders::combined_with_version_2;
 }
 
-Scummvm281 judge_scummvm_281(const GameFiles& files, DirectoryLayout layout, HeaderVersion version,
-                             std::optional<int> vol) {
+Scummvm281 judge_scummvm_281(DirectoryLayout layout, const GameReading& reading) {
+    const HeaderVersion version = reading.header_version;
     if (layout == DirectoryLayout::combined) {
         return version == HeaderVersion::v3 ? Scummvm281::reads_it
                                             : Scummvm281::combined_with_version_2;
     }
-    bool seen_as_3 = false;
-    if (vol && files.vols[static_cast<std::size_t>(*vol)]) {
-        seen_as_3 = version_3_records_in_a_row(*files.vols[static_cast<std::size_t>(*vol)], *vol,
-                                               kScummvmRecordsToChain) == kScummvmRecordsToChain;
-    }
+    const bool seen_as_3 = reading.walk && reading.walk->chained == kVersion3RecordsToChain;
     if (version == HeaderVersion::v3) {
         return seen_as_3 ? Scummvm281::reads_it : Scummvm281::version_3_seen_as_2;
     }
@@ -44,16 +40,14 @@ bool stored_compressed(const ResourceRead& resource) {
 
 }  // namespace
 
-ReaderCompatibility judge_readers(const GameFiles& files, DirectoryLayout layout,
-                                  const GameReading& reading) {
+ReaderCompatibility judge_readers(const GameFiles& files, const GameReading& reading) {
     ReaderCompatibility compatibility;
     compatibility.combined_layout_readers =
-        judge_combined_layout_readers(layout, reading.header_version);
-    if (layout == DirectoryLayout::four_files) {
+        judge_combined_layout_readers(files.layout, reading.header_version);
+    if (files.layout == DirectoryLayout::four_files) {
         compatibility.vol_walked = vol_of_first_logic(files);
     }
-    compatibility.scummvm_281 =
-        judge_scummvm_281(files, layout, reading.header_version, compatibility.vol_walked);
+    compatibility.scummvm_281 = judge_scummvm_281(files.layout, reading);
     for (const ResourceRead& resource : reading.resources) {
         if (!resource.record.fault && stored_compressed(resource) &&
             resource.record.header->stored_length > resource.record.header->length) {

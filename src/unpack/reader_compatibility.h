@@ -20,7 +20,8 @@ struct ReaderCompatibility {
         combined_with_version_2,    // they take the 5-byte headers for 7-byte ones
     };
     // ScummVM from 2.8.1 reads version 3 headers beside four directory files only when the VOL
-    // file of logic 0 starts with ten records that chain as version 3 records.
+    // file of logic 0 starts with kVersion3RecordsToChain records that chain as version 3
+    // records.
     enum class Scummvm281 {
         reads_it,
         version_3_seen_as_2,  // fewer than ten records chain
@@ -37,11 +38,7 @@ struct ReaderCompatibility {
     std::vector<const ResourceRead*> grown_by_compression;
 };
 
-// The records ScummVM 2.8.1 wants to chain before it takes a four-file game for version 3.
-inline constexpr std::size_t kScummvmRecordsToChain = 10;
-
-ReaderCompatibility judge_readers(const GameFiles& files, DirectoryLayout layout,
-                                  const GameReading& reading);
+ReaderCompatibility judge_readers(const GameFiles& files, const GameReading& reading);
 
 // The respack switches that rebuild the game in its own layout and header version, as they
 // would be typed: "-v3 -c -gKQ4", "" for an uncompressed version 2 game of four files.

@@ -10,8 +10,6 @@
 namespace agi {
 namespace {
 
-constexpr int kRecordsToChain = 10;
-
 std::optional<DirEntry> first_used_entry(std::span<const std::uint8_t> directory) {
     for (std::size_t at = 0; at + DirEntry::kSize <= directory.size(); at += DirEntry::kSize) {
         std::optional<DirEntry> entry =
@@ -49,60 +47,37 @@ bool starts_like_a_record(std::span<const std::uint8_t> rest, int number) {
            (rest.size() < 3 || (rest[2] & ~VolRecordHeader::kPictureFlag) == number);
 }
 
-bool chains_as_version_3(std::span<const std::uint8_t> vol, int number) {
+Version3Walk walk(std::span<const std::uint8_t> vol, int number) {
     const std::size_t header_size = VolRecordHeader::size_for(HeaderVersion::v3);
+    Version3Walk walked{number, 0, false};
     std::size_t offset = 0;
-    int chained = 0;
-    while (chained < kRecordsToChain && offset < vol.size()) {
+    while (walked.chained < kVersion3RecordsToChain && offset < vol.size()) {
         std::span<const std::uint8_t> rest = vol.subspan(offset);
         std::optional<VolRecordHeader> header = VolRecordHeader::decode(rest, HeaderVersion::v3);
         const bool cut_off = rest.size() < header_size ||
                              (header && header_size + header->stored_length > rest.size());
-        // A record cut off by the end of the file is damage, not evidence: it ends the walk,
-        // and the records before it decide. A first record cut off decides nothing.
-        if (cut_off && chained > 0 && starts_like_a_record(rest, number)) {
-            break;
-        }
         if (!header || header->vol != number || cut_off) {
-            return false;
+            // A record cut off by the end of the file is damage, not evidence: the records
+            // before it decide. A first record cut off decides nothing.
+            walked.says_version_3 =
+                cut_off && walked.chained > 0 && starts_like_a_record(rest, number);
+            return walked;
         }
         offset += header_size + header->stored_length;
-        ++chained;
+        ++walked.chained;
     }
-    return chained > 0;
+    walked.says_version_3 = walked.chained > 0;
+    return walked;
 }
 
 }  // namespace
 
-std::size_t version_3_records_in_a_row(std::span<const std::uint8_t> vol, int number,
-                                       std::size_t limit) {
-    const std::size_t header_size = VolRecordHeader::size_for(HeaderVersion::v3);
-    std::size_t offset = 0;
-    std::size_t chained = 0;
-    while (chained < limit && offset < vol.size()) {
-        std::optional<VolRecordHeader> header =
-            VolRecordHeader::decode(vol.subspan(offset), HeaderVersion::v3);
-        if (!header || header->vol != number ||
-            header_size + header->stored_length > vol.size() - offset) {
-            break;
-        }
-        offset += header_size + header->stored_length;
-        ++chained;
-    }
-    return chained;
-}
-
-HeaderVersionGuess detect_header_version(const GameFiles& files) {
-    HeaderVersionGuess guess;
+std::optional<Version3Walk> walk_first_vol(const GameFiles& files) {
     std::optional<int> vol = vol_of_first_logic(files);
     if (!vol || !files.vols[static_cast<std::size_t>(*vol)]) {
-        return guess;
+        return std::nullopt;
     }
-    guess.vol_walked = vol;
-    if (chains_as_version_3(*files.vols[static_cast<std::size_t>(*vol)], *vol)) {
-        guess.version = HeaderVersion::v3;
-    }
-    return guess;
+    return walk(*files.vols[static_cast<std::size_t>(*vol)], *vol);
 }
 
 }  // namespace agi

@@ -77,5 +77,36 @@ INSTANTIATE_TEST_SUITE_P(
                     BuildNameCase{{"VolumeFile"}, "volume.1", false}),
     CaseName());
 
+struct GameIdCase : NamedCase {
+    std::string id;
+    std::optional<GameIdProblem> problem;
+};
+
+class GameIds : public testing::TestWithParam<GameIdCase> {};
+
+TEST_P(GameIds, AreOneToFiveLettersOrDigitsThatNameNoDirectoryFile) {
+    EXPECT_EQ(game_id_problem(GetParam().id), GetParam().problem);
+}
+
+constexpr auto kBadCharacters = GameIdProblem::not_letters_or_digits;
+constexpr auto kDirectoryFile = GameIdProblem::names_a_directory_file;
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameIds,
+                         testing::Values(GameIdCase{{"OneLetter"}, "A", std::nullopt},
+                                         GameIdCase{{"FiveCharacters"}, "KQ4zZ", std::nullopt},
+                                         GameIdCase{{"DigitsOnly"}, "09", std::nullopt},
+                                         GameIdCase{{"Empty"}, "", kBadCharacters},
+                                         GameIdCase{{"SixCharacters"}, "GOLDRU", kBadCharacters},
+                                         GameIdCase{{"Dash"}, "KQ-4", kBadCharacters},
+                                         GameIdCase{{"Space"}, "KQ 4", kBadCharacters},
+                                         GameIdCase{{"NonAscii"}, "\xC3\x9C", kBadCharacters},
+                                         GameIdCase{{"Log"}, "LOG", kDirectoryFile},
+                                         GameIdCase{{"PicLowerCase"}, "pic", kDirectoryFile},
+                                         GameIdCase{{"ViewMixedCase"}, "vIeW", kDirectoryFile},
+                                         GameIdCase{{"Snd"}, "SND", kDirectoryFile},
+                                         GameIdCase{{"LongerThanLog"}, "LOGS", std::nullopt},
+                                         GameIdCase{{"Sound"}, "SOUND", std::nullopt}),
+                         CaseName());
+
 }  // namespace
 }  // namespace agi::test

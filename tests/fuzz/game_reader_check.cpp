@@ -195,9 +195,17 @@ Finding check_totals(const GameFiles& files, const GameReading& reading) {
 Finding check_reading(const GameFiles& files, std::optional<HeaderVersion> forced_version) {
     const GameReading reading = read_game(files, forced_version);
     if (forced_version ? reading.header_version != *forced_version
-                       : reading.header_version != HeaderVersion::v2 &&
-                             reading.header_version != HeaderVersion::v3) {
+        : files.layout == DirectoryLayout::combined
+            ? reading.header_version != HeaderVersion::v3
+            : reading.header_version != HeaderVersion::v2 &&
+                  reading.header_version != HeaderVersion::v3) {
         return "the reading uses a header version it was not given";
+    }
+    if ((reading.decision == VersionDecision::switch_given) != forced_version.has_value()) {
+        return "the reading's decision does not say whether a switch gave the version";
+    }
+    if (files.layout == DirectoryLayout::combined && reading.walk) {
+        return "a combined directory's reading walked a VOL file";
     }
     for (std::size_t i = 0; i < reading.resources.size(); ++i) {
         const ResourceRead& resource = reading.resources[i];
@@ -224,6 +232,7 @@ Finding check_game_reader(std::span<const std::uint8_t> data) {
             return std::nullopt;
         }
         files.directories = *sections;
+        files.layout = DirectoryLayout::combined;
     } else {
         for (std::size_t i = 0; i < kKindCount; ++i) {
             files.directories.values[i] = game.directory_files[i];

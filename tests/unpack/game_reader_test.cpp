@@ -22,8 +22,9 @@ InMemoryGame version_3_game() {
 TEST(GameReader, ReadsEveryUsedEntryInKindOrderWithTotals) {
     GameReading reading = read_game(version_3_game().files(), std::nullopt);
     EXPECT_EQ(reading.header_version, HeaderVersion::v3);
-    EXPECT_FALSE(reading.version_forced);
-    EXPECT_EQ(reading.guess.vol_walked, 0);
+    EXPECT_EQ(reading.decision, VersionDecision::walk);
+    ASSERT_TRUE(reading.walk);
+    EXPECT_EQ(reading.walk->vol, 0);
 
     ASSERT_EQ(reading.resources.size(), 4u);
     EXPECT_EQ(reading.resources[0].kind, ResourceKind::logic);
@@ -54,14 +55,34 @@ TEST(GameReader, ReadsEveryUsedEntryInKindOrderWithTotals) {
     EXPECT_EQ(reading.fault_count(), 1u);
 }
 
-TEST(GameReader, ForcedVersionIsTakenOverTheRecords) {
+TEST(GameReader, VersionOfASwitchIsTakenOverTheRecords) {
     // As version 2 the first record's length is 3 and its bytes follow a 5-byte header, so the
     // stored-length field comes out as the resource's first two bytes.
     GameReading reading = read_game(version_3_game().files(), HeaderVersion::v2);
     EXPECT_EQ(reading.header_version, HeaderVersion::v2);
-    EXPECT_TRUE(reading.version_forced);
-    EXPECT_FALSE(reading.guess.vol_walked);
+    EXPECT_EQ(reading.decision, VersionDecision::switch_given);
+    // Still walked: readers that look at the first VOL file are judged by it.
+    ASSERT_TRUE(reading.walk);
+    EXPECT_EQ(reading.walk->chained, 3u);
     EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x03, 0x00, 0x01}));
+}
+
+TEST(GameReader, CombinedDirectoryIsReadWithVersion3UnlessASwitchSaysOtherwise) {
+    // Version 2 records, which the records alone would show.
+    InMemoryGame game;
+    game.vols[0] = concat({v2_record(0, {0x01}), v2_record(0, {0x02, 0x03})});
+    game.directories[0] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x06};
+    GameFiles files = game.files();
+    EXPECT_EQ(read_game(files, std::nullopt).decision, VersionDecision::walk);
+    files.layout = DirectoryLayout::combined;
+    const GameReading by_layout = read_game(files, std::nullopt);
+    EXPECT_EQ(by_layout.header_version, HeaderVersion::v3);
+    EXPECT_EQ(by_layout.decision, VersionDecision::layout);
+    EXPECT_FALSE(by_layout.walk);
+    const GameReading by_switch = read_game(files, HeaderVersion::v2);
+    EXPECT_EQ(by_switch.header_version, HeaderVersion::v2);
+    EXPECT_EQ(by_switch.decision, VersionDecision::switch_given);
+    EXPECT_EQ(by_switch.fault_count(), 0u);
 }
 
 TEST(GameReader, VersionTwoGameIsFoundAndCopied) {
@@ -87,8 +108,9 @@ TEST(GameReader, RecordsThatOverruleTheWalkKeepTheirBytes) {
     game.directories[1] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x18};
     game.directories[3] = {};
     GameReading reading = read_game(game.files(), std::nullopt);
-    EXPECT_EQ(reading.guess.version, HeaderVersion::v2);
-    EXPECT_EQ(reading.choice, VersionChoice::records);
+    ASSERT_TRUE(reading.walk);
+    EXPECT_EQ(reading.walk->version(), HeaderVersion::v2);
+    EXPECT_EQ(reading.decision, VersionDecision::records);
     EXPECT_EQ(reading.header_version, HeaderVersion::v3);
     ASSERT_EQ(reading.resources.size(), 3u);
     EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x01, 0x02, 0x03}));
