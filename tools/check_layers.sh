@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every #include "..." under src/ goes down the layers, never up or sideways:
-#   cli -> pack, unpack -> format -> common;  pack, unpack, cli -> codec;  codec -> nothing.
+#   cli -> pack, unpack -> render -> format -> common;  pack, unpack, cli -> codec;  codec -> nothing.
 # Prints each include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -10,9 +10,10 @@ allowed() {
         common) echo "common" ;;
         codec) echo "agi/codec" ;;
         format) echo "format common" ;;
+        render) echo "render format common" ;;
         pack) echo "pack format common agi/codec" ;;
-        unpack) echo "unpack format common agi/codec" ;;
-        cli) echo "cli pack unpack format common agi/codec" ;;
+        unpack) echo "unpack render format common agi/codec" ;;
+        cli) echo "cli pack unpack render format common agi/codec" ;;
         *) echo "" ;;
     esac
 }

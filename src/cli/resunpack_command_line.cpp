@@ -11,15 +11,18 @@ namespace {
 void print_usage(std::ostream& out) {
     out << "Usage   : resunpack [options] game-path output-path\n"
            "          resunpack -t [options] game-path\n"
+           "          resunpack --png[=scummvm] [options] game-path output-path\n"
            "Options : -v2   Read version 2 resource headers\n"
            "          -v3   Read version 3 resource headers\n"
-           "          -t    Check every resource, write nothing\n";
+           "          -t    Check every resource, write nothing\n"
+           "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n";
 }
 
 struct Switches {
     bool check_only = false;
     bool version_2 = false;
     bool version_3 = false;
+    std::optional<PictureRules> png;
 };
 
 // Sets the switch's field; false when the argument is no switch.
@@ -30,6 +33,10 @@ bool apply_switch(std::string_view argument, Switches& switches) {
         switches.version_3 = true;
     } else if (argument == "-t" || argument == "-T") {
         switches.check_only = true;
+    } else if (argument == "--png") {
+        switches.png = PictureRules::original;
+    } else if (argument == "--png=scummvm") {
+        switches.png = PictureRules::scummvm;
     } else {
         return false;
     }
@@ -87,6 +94,9 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     if (switches.version_2 && switches.version_3) {
         return refuse(out, "Can't use -v2 with -v3\n\n");
     }
+    if (switches.check_only && switches.png) {
+        return refuse(out, "Can't use -t with --png\n\n");
+    }
     // A check needs only the game; an output path after it is allowed and unused, so that the
     // command line of an extraction can be checked by adding -t.
     const int paths = argc - next;
@@ -99,6 +109,7 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     }
     UnpackSettings settings;
     settings.check_only = switches.check_only;
+    settings.png = switches.png;
     if (switches.version_2) {
         settings.forced_version = HeaderVersion::v2;
     } else if (switches.version_3) {

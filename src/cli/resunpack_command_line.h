@@ -5,12 +5,14 @@
 #include <ostream>
 
 #include "common/header_version.h"
+#include "render/picture_drawing.h"
 
 namespace agi {
 
 struct UnpackSettings {
     bool check_only = false;                      // -t: read and decode everything, write nothing
     std::optional<HeaderVersion> forced_version;  // -v2 or -v3
+    std::optional<PictureRules> png;              // --png, --png=scummvm: draw, not extract
     std::filesystem::path game_path;
     std::filesystem::path output_path;  // empty with -t
 };

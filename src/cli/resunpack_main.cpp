@@ -6,6 +6,7 @@
 
 #include "cli/program_arguments.h"
 #include "cli/resunpack_command_line.h"
+#include "cli/resunpack_images.h"
 #include "cli/resunpack_messages.h"
 #include "cli/resunpack_report.h"
 #include "cli/standard_streams.h"
@@ -36,6 +37,20 @@ bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& ga
     std::cout << "Wrote " << written << " resource files and 4 directory files to "
               << agi::path_text(settings.output_path) << "\n";
     agi::print_rebuild_line(std::cout, game, reading, settings.output_path);
+    return true;
+}
+
+bool write_png_files(const agi::UnpackSettings& settings, const agi::GameReading& reading) {
+    // The warnings of a drawing go to standard error, after what is printed so far.
+    std::cout.flush();
+    auto written = agi::write_images(reading, *settings.png, settings.output_path, std::cerr);
+    if (!written) {
+        std::cout << agi::resunpack_message(written.error());
+        return false;
+    }
+    std::cout << "Wrote " << written->pictures << " pictures (visual and priority screens) and "
+              << written->views << " views as PNG files to " << agi::path_text(settings.output_path)
+              << "\n";
     return true;
 }
 
@@ -72,7 +87,11 @@ int run(int argc, const char* const* argv) {
     if (settings->check_only) {
         agi::print_readers(std::cout, game, agi::judge_readers(game.files(), reading));
     }
-    if (!settings->check_only && !write_output(*settings, game, reading)) {
+    if (settings->png) {
+        if (!write_png_files(*settings, reading)) {
+            return finish(kExitUnusable);
+        }
+    } else if (!settings->check_only && !write_output(*settings, game, reading)) {
         return finish(kExitUnusable);
     }
     std::cout << "Done!\n\n";

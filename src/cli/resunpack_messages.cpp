@@ -36,4 +36,32 @@ std::string resunpack_message(const ExtractionFailure& failure) {
     return "";
 }
 
+std::string picture_warning_message(const std::string& name, const PictureProblem& problem) {
+    const std::string offset = std::to_string(problem.offset);
+    switch (problem.warning) {
+        case PictureWarning::no_end_mark:
+            return "Warning " + name + " ends after " + offset +
+                   " bytes without its end mark 0xFF: drawn as far as it goes\n";
+        case PictureWarning::bad_command:
+            return "Warning " + name + " has a byte that is no command at offset " + offset +
+                   ": skipped, as the interpreter skips it\n";
+    }
+    return "";
+}
+
+std::string view_warning_message(const std::string& name, const ViewProblem& problem) {
+    const std::string offset = std::to_string(problem.offset);
+    switch (problem.warning) {
+        case ViewWarning::truncated:
+            return "Warning " + name + " points past its end (to offset " + offset +
+                   "): drawn without what is missing\n";
+        case ViewWarning::row_too_long:
+            return "Warning " + name + " has a cel row longer than its cel at offset " + offset +
+                   ": the cel is cut short there\n";
+        case ViewWarning::sheet_too_large:
+            return "Warning " + name + " has too many or too large cels for one sheet: not drawn\n";
+    }
+    return "";
+}
+
 }  // namespace agi

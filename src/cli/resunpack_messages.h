@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "render/picture_drawing.h"
+#include "render/view_sheet.h"
 #include "unpack/extraction.h"
 #include "unpack/game_folder.h"
 
@@ -11,5 +13,9 @@ namespace agi {
 // cannot write.
 std::string resunpack_message(const GameFolderFailure& failure);
 std::string resunpack_message(const ExtractionFailure& failure);
+
+// The warning line of a picture or view (`name`, such as "picture.3") that draws with a fault.
+std::string picture_warning_message(const std::string& name, const PictureProblem& problem);
+std::string view_warning_message(const std::string& name, const ViewProblem& problem);
 
 }  // namespace agi

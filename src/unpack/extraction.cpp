@@ -27,11 +27,12 @@ std::optional<std::pair<fs::path, File>> create_beside(const fs::path& path) {
     return std::nullopt;
 }
 
-// Replaces the file at `path` whole, or leaves it as it was. The bytes go to a new file that is
-// renamed over the old name, so no link there (symbolic or hard) is written through, and no
-// part of a file is ever taken for the whole one.
-Result<void, ExtractionFailure> write_file(const fs::path& path,
-                                           std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+// The bytes go to a new file that is renamed over the old name, so no link there (symbolic or
+// hard) is written through, and no part of a file is ever taken for the whole one.
+Result<void, ExtractionFailure> write_whole_file(const fs::path& path,
+                                                 std::span<const std::uint8_t> bytes) {
     const Failure<ExtractionFailure> failed{
         ExtractionFailure{ExtractionError::cannot_write_file, path}};
     auto created = create_beside(path);
@@ -54,22 +55,28 @@ Result<void, ExtractionFailure> write_file(const fs::path& path,
     return {};
 }
 
-}  // namespace
-
-Result<void, ExtractionFailure> write_extraction(
-    const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
-    const fs::path& folder) {
+Result<void, ExtractionFailure> create_output_folder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error)) {
         return Failure{ExtractionFailure{ExtractionError::cannot_create_folder, folder}};
     }
+    return {};
+}
+
+Result<void, ExtractionFailure> write_extraction(
+    const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
+    const fs::path& folder) {
+    auto created = create_output_folder(folder);
+    if (!created) {
+        return created;
+    }
     for (const ResourceRead& resource : reading.resources) {
         if (resource.record.fault) {
             continue;
         }
-        auto written = write_file(folder / resource_file_name(resource.kind, resource.number),
-                                  resource.record.bytes);
+        auto written = write_whole_file(folder / resource_file_name(resource.kind, resource.number),
+                                        resource.record.bytes);
         if (!written) {
             return written;
         }
@@ -77,7 +84,7 @@ Result<void, ExtractionFailure> write_extraction(
     for (ResourceKind kind : kResourceKinds) {
         std::span<const std::uint8_t> entries = directories[kind];
         entries = entries.first(entries.size() - entries.size() % DirEntry::kSize);
-        auto written = write_file(folder / directory_file_name(kind), entries);
+        auto written = write_whole_file(folder / directory_file_name(kind), entries);
         if (!written) {
             return written;
         }

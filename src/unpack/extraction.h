@@ -20,6 +20,13 @@ struct ExtractionFailure {
     std::filesystem::path path;
 };
 
+// Makes `folder` and the folders above it when missing.
+Result<void, ExtractionFailure> create_output_folder(const std::filesystem::path& folder);
+
+// Replaces the file at `path` whole with `bytes`, or leaves it as it was.
+Result<void, ExtractionFailure> write_whole_file(const std::filesystem::path& path,
+                                                 std::span<const std::uint8_t> bytes);
+
 // Writes into `folder` (created when missing) every resource read cleanly, as <kind>.<number>,
 // and the four directory files logDir, picDir, viewDir and sndDir holding each kind's whole
 // entries, so that the folder serves a build as its resource path and its dir path at once.

@@ -24,9 +24,11 @@ inline const std::string kUnpackBanner = "\nAGI resunpack\nVersion 1.2\n\n";
 inline const std::string kUnpackUsage =
     "Usage   : resunpack [options] game-path output-path\n"
     "          resunpack -t [options] game-path\n"
+    "          resunpack --png[=scummvm] [options] game-path output-path\n"
     "Options : -v2   Read version 2 resource headers\n"
     "          -v3   Read version 3 resource headers\n"
-    "          -t    Check every resource, write nothing\n";
+    "          -t    Check every resource, write nothing\n"
+    "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n";
 
 inline const std::string kTableHeading =
     "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
