@@ -11,7 +11,7 @@ _respack()
     if [[ $paths -eq 0 && $cur == -* ]]; then
         # -g takes the game's ID right after it (-gKQ4), so it is offered without a space.
         compopt -o nospace 2>/dev/null
-        COMPREPLY=($(compgen -W '-v3 -c -b -g' -- "$cur"))
+        COMPREPLY=($(compgen -W '-v3 -c -b -g -h --help --version' -- "$cur"))
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != -g ]] && COMPREPLY=("${COMPREPLY[0]} ")
         return
     fi

@@ -6,7 +6,9 @@
 
 #include "common/ascii.h"
 #include "common/path_text.h"
+#include "common/resource_kind.h"
 #include "common/version.h"
+#include "format/file_names.h"
 
 namespace agi {
 namespace {
@@ -15,7 +17,14 @@ void print_usage(std::ostream& out) {
     out << "Usage   : respack [options] resource-path dir-path output-path\n"
            "Options : -v3   Write version 3 resource headers\n"
            "          -c\tCompress resources (v3 only)\n"
-           "          -b    Build one big vol file\n";
+           "          -b    Build one big vol file\n"
+           "          -gID  Write one combined directory IDDIR (v3 only)\n";
+}
+
+Failure<CommandLineRefusal> refuse(std::ostream& out, std::string_view reason) {
+    out << reason;
+    print_usage(out);
+    return Failure{CommandLineRefusal::mistake};
 }
 
 // The ID of -g<ID> names files on 8.3 file systems, where the interpreter runs.
@@ -41,6 +50,18 @@ std::optional<std::string> game_id(std::string_view argument) {
     return upper;
 }
 
+// The four-file directory file that <ID>DIR would be taken for (readers match directory names
+// ignoring case, so LOGDIR is logDir), or nothing.
+std::optional<std::string_view> directory_file_taken_by(std::string_view id) {
+    const std::string combined_name = combined_directory_name(id);
+    for (const ResourceKind kind : kResourceKinds) {
+        if (equals_ignoring_ascii_case(combined_name, directory_file_name(kind))) {
+            return directory_file_name(kind);
+        }
+    }
+    return std::nullopt;
+}
+
 // Sets the switch's field; false when the argument is no switch.
 bool apply_switch(std::string_view argument, BuildSettings& settings) {
     if (argument == "-v3" || argument == "-V3") {
@@ -61,48 +82,78 @@ void print_respack_banner(std::ostream& out) {
     out << "\nAGI respack\nVersion " << kProgramVersion << "\n\n";
 }
 
-std::optional<BuildSettings> parse_respack_command_line(int argc, const char* const* argv,
-                                                        std::ostream& out) {
+std::optional<RespackInfoRequest> respack_info_request(int argc, const char* const* argv) {
+    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
+        const std::string_view argument = argv[next];
+        if (argument == "-h" || argument == "-H" || argument == "--help") {
+            return RespackInfoRequest::help;
+        }
+        if (argument == "--version") {
+            return RespackInfoRequest::version;
+        }
+    }
+    return std::nullopt;
+}
+
+void print_respack_info(std::ostream& out, RespackInfoRequest request) {
+    if (request == RespackInfoRequest::help) {
+        print_usage(out);
+    } else {
+        out << "respack " << kProgramVersion << "\n";
+    }
+}
+
+Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
+                                                                     const char* const* argv,
+                                                                     std::ostream& out) {
     if (argc <= 1) {
         print_usage(out);
-        return std::nullopt;
+        return Failure{CommandLineRefusal::no_arguments};
     }
     BuildSettings settings;
     int next = 1;
     // Every argument that begins with "-" up to the first path is a switch, even a path's.
     for (; next < argc && argv[next][0] == '-'; ++next) {
-        if (is_game_id_switch(argv[next])) {
-            std::optional<std::string> id = game_id(argv[next]);
+        const std::string_view argument = argv[next];
+        if (is_game_id_switch(argument)) {
+            std::optional<std::string> id = game_id(argument);
             if (!id) {
-                out << "Invalid game ID: " << argv[next]
-                    << " (use -g and 1 to 5 letters or digits)\n\n";
-                print_usage(out);
-                return std::nullopt;
+                return refuse(out, "Invalid game ID: " + std::string(argument) +
+                                       " (use -g and 1 to 5 letters or digits)\n\n");
+            }
+            if (std::optional<std::string_view> taken = directory_file_taken_by(*id)) {
+                return refuse(out, "Invalid game ID: " + std::string(argument) + " (" +
+                                       combined_directory_name(*id) +
+                                       " would be taken for the directory file " +
+                                       std::string(*taken) + ")\n\n");
             }
             settings.game_id = *id;
             continue;
         }
-        if (!apply_switch(argv[next], settings)) {
-            out << "Invalid option: " << argv[next] << "\n\n";
-            print_usage(out);
-            return std::nullopt;
+        if (!apply_switch(argument, settings)) {
+            return refuse(out, "Invalid option: " + std::string(argument) + "\n\n");
         }
     }
     // Tested after the whole scan, so the order of -c and -v3 does not matter.
     if (settings.compress && settings.version == HeaderVersion::v2) {
-        out << "Can't use compression with version 2! Use with -v3 option.\n\n";
-        print_usage(out);
-        return std::nullopt;
+        return refuse(out, "Can't use compression with version 2! Use with -v3 option.\n\n");
     }
     if (!settings.game_id.empty() && settings.version == HeaderVersion::v2) {
-        out << "Can't use a combined directory with version 2! Use with -v3 option.\n\n";
-        print_usage(out);
-        return std::nullopt;
+        return refuse(out,
+                      "Can't use a combined directory with version 2! Use with -v3 option.\n\n");
     }
     if (argc - next < 3) {
-        out << "No enough parameters\n\n";
-        print_usage(out);
-        return std::nullopt;
+        return refuse(out, "No enough parameters\n\n");
+    }
+    // An empty path would be taken for the current folder: a script's unset variable would
+    // build there, or over the game's own directory files.
+    constexpr std::string_view kPathNames[] = {"resource-path", "dir-path", "output-path"};
+    for (int path = 0; path < 3; ++path) {
+        if (argv[next + path][0] == '\0') {
+            return refuse(out, "Empty path for " +
+                                   std::string(kPathNames[static_cast<std::size_t>(path)]) +
+                                   "\n\n");
+        }
     }
     // Further arguments are ignored.
     settings.resource_path = path_from_text(argv[next]);

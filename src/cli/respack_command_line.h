@@ -3,15 +3,29 @@
 #include <optional>
 #include <ostream>
 
+#include "common/result.h"
 #include "pack/build_settings.h"
 
 namespace agi {
 
-// The settings of the command line, or nothing when it asks for the usage text: then the
-// reason, if any, and the usage text have been printed to `out`.
-std::optional<BuildSettings> parse_respack_command_line(int argc, const char* const* argv,
-                                                        std::ostream& out);
+// Why a command line gives no build. The reason, if any, and the usage text have been printed.
+enum class CommandLineRefusal {
+    no_arguments,  // the usage text alone, as asked for
+    mistake,       // an invalid option, too few or empty paths, a bad -g, -c or -g without -v3
+};
+
+// The settings of the command line, or why it gives none.
+Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
+                                                                     const char* const* argv,
+                                                                     std::ostream& out);
 
 void print_respack_banner(std::ostream& out);
+
+// What -h, --help and --version ask for, when one comes among the switches.
+enum class RespackInfoRequest { help, version };
+std::optional<RespackInfoRequest> respack_info_request(int argc, const char* const* argv);
+
+// The usage text for -h and --help, "respack 1.2\n" for --version.
+void print_respack_info(std::ostream& out, RespackInfoRequest request);
 
 }  // namespace agi

@@ -33,11 +33,16 @@ int finish(int status) {
 int run(int argc, const char* const* argv) {
     agi::keep_standard_streams_open();
     agi::ignore_file_size_signal();
-    agi::print_respack_banner(std::cout);
-    std::optional<agi::BuildSettings> settings =
-        agi::parse_respack_command_line(argc, argv, std::cout);
-    if (!settings) {
+    if (std::optional<agi::RespackInfoRequest> request = agi::respack_info_request(argc, argv)) {
+        agi::print_respack_info(std::cout, *request);
         return finish(EXIT_SUCCESS);
+    }
+    agi::print_respack_banner(std::cout);
+    auto settings = agi::parse_respack_command_line(argc, argv, std::cout);
+    if (!settings) {
+        // Only a mistake ends with an error status, so that a script does not go on unbuilt.
+        return finish(settings.error() == agi::CommandLineRefusal::no_arguments ? EXIT_SUCCESS
+                                                                                : kExitFatal);
     }
     // Clearing that folder would delete the game's own directory and VOL files.
     if (agi::is_same_file(settings->output_path, settings->dir_path)) {

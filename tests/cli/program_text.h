@@ -18,7 +18,8 @@ inline const std::string kUsage =
     "Usage   : respack [options] resource-path dir-path output-path\n"
     "Options : -v3   Write version 3 resource headers\n"
     "          -c\tCompress resources (v3 only)\n"
-    "          -b    Build one big vol file\n";
+    "          -b    Build one big vol file\n"
+    "          -gID  Write one combined directory IDDIR (v3 only)\n";
 
 inline const std::string kUnpackBanner = "\nAGI resunpack\nVersion 1.2\n\n";
 inline const std::string kUnpackUsage =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "cli/program_text.h"
 #include "support/game_bytes.h"
@@ -80,18 +81,49 @@ TEST(RespackCombined, IdIsWrittenInUpperCaseWhateverTheSwitchCase) {
                   {"SQ2VOL.0", {0x12, 0x34, 0x00, 0x01, 0x00, 0x01, 0x00, 0x41}}}));
 }
 
+// Five characters are the most an 8.3 name leaves beside "VOL.N"; an ID that only begins like a
+// directory file's name is no such name.
+TEST(RespackCombined, IdOfFiveCharactersIsAccepted) {
+    for (const std::string id : {"ABCDE", "VIEWS", "LOGS", "Z"}) {
+        SCOPED_TRACE(id);
+        GameFolders game;
+        game.directories({0x00, 0x00, 0x00});
+        game.resource("logic.0", {0x41});
+        ProgramResult result = game.build({"-v3", "-g" + id});
+        EXPECT_EQ(result.exit_status, 0) << result.output;
+        std::set<std::string> names;
+        for (const auto& [name, bytes] : snapshot_folder(game.out())) {
+            names.insert(name);
+        }
+        EXPECT_EQ(names, (std::set<std::string>{id + "DIR", id + "VOL.0"}));
+    }
+}
+
 struct RefusedCase {
     std::vector<std::string> switches;
     std::string reason;
 };
 
-TEST(RespackCombined, BadIdOrVersion2IsAUsageErrorThatTouchesNothing) {
+TEST(RespackCombined, BadIdOrVersion2IsAUsageMistakeThatTouchesNothing) {
     for (const RefusedCase& refused : std::vector<RefusedCase>{
              {{"-v3", "-g"}, "Invalid game ID: -g (use -g and 1 to 5 letters or digits)\n\n"},
              {{"-v3", "-gAB/C"},
               "Invalid game ID: -gAB/C (use -g and 1 to 5 letters or digits)\n\n"},
              {{"-v3", "-gTOOLONG"},
               "Invalid game ID: -gTOOLONG (use -g and 1 to 5 letters or digits)\n\n"},
+             // One past the longest ID.
+             {{"-v3", "-gABCDEF"},
+              "Invalid game ID: -gABCDEF (use -g and 1 to 5 letters or digits)\n\n"},
+             // Readers match directory names ignoring case: <ID>DIR would be a four-file game.
+             {{"-v3", "-gLOG"},
+              "Invalid game ID: -gLOG (LOGDIR would be taken for the directory file logDir)\n\n"},
+             {{"-v3", "-gpic"},
+              "Invalid game ID: -gpic (PICDIR would be taken for the directory file picDir)\n\n"},
+             {{"-GView", "-v3"},
+              "Invalid game ID: -GView (VIEWDIR would be taken for the directory file "
+              "viewDir)\n\n"},
+             {{"-v3", "-c", "-gsNd"},
+              "Invalid game ID: -gsNd (SNDDIR would be taken for the directory file sndDir)\n\n"},
              {{"-gKQ4"}, "Can't use a combined directory with version 2! Use with -v3 option.\n\n"},
              {{"-gKQ4", "-b"},
               "Can't use a combined directory with version 2! Use with -v3 option.\n\n"}}) {
@@ -102,7 +134,7 @@ TEST(RespackCombined, BadIdOrVersion2IsAUsageErrorThatTouchesNothing) {
         write_bytes(game.out() / "vol.0", Bytes{1});
         write_bytes(game.out() / "KQ4DIR", Bytes{2});
         ProgramResult result = game.build(refused.switches);
-        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.output, kBanner + refused.reason + kUsage);
         EXPECT_EQ(snapshot_folder(game.out()),
                   (std::map<std::string, Bytes>{{"vol.0", {1}}, {"KQ4DIR", {2}}}));
