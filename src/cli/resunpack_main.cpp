@@ -70,7 +70,7 @@ int run(int argc, const char* const* argv) {
     // Nothing in the game folder is ever changed.
     if (!settings->check_only && agi::is_same_file(settings->output_path, settings->game_path)) {
         std::cout << agi::resunpack_message(
-            {agi::GameFolderError::output_is_game_folder, settings->output_path});
+            {agi::GameFolderError::output_is_game_folder, settings->output_path, {}});
         return finish(kExitUnusable);
     }
     auto loaded = agi::load_game_folder(settings->game_path);

@@ -1,8 +1,30 @@
 #include "cli/resunpack_messages.h"
 
+#include <vector>
+
 #include "common/path_text.h"
 
 namespace agi {
+namespace {
+
+// "four directory files, KQ4DIR and SQ2DIR".
+std::string games_text(const GamesInFolder& games) {
+    std::vector<std::string> names;
+    if (games.four_files) {
+        names.emplace_back("four directory files");
+    }
+    names.insert(names.end(), games.combined_names.begin(), games.combined_names.end());
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == names.size() ? " and " : ", ";
+        }
+        text += names[i];
+    }
+    return text;
+}
+
+}  // namespace
 
 std::string resunpack_message(const GameFolderFailure& failure) {
     const std::string path = path_text(failure.path);
@@ -13,6 +35,9 @@ std::string resunpack_message(const GameFolderFailure& failure) {
             return "Error opening game folder " + path + "\n";
         case GameFolderError::no_directory_files:
             return "Error no directory files in game folder " + path + "\n";
+        case GameFolderError::more_than_one_game:
+            return "Error game folder " + path + " is ambiguous: it holds " +
+                   games_text(failure.games) + "\n";
         case GameFolderError::missing_directory_file:
             return "Error opening directory file " + path + "\n";
         case GameFolderError::unreadable_directory_file:

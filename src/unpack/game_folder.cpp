@@ -34,7 +34,7 @@ std::vector<std::string> regular_file_names(const fs::path& folder) {
 }
 
 Failure<GameFolderFailure> failure(GameFolderError error, const fs::path& path) {
-    return Failure{GameFolderFailure{error, path}};
+    return Failure{GameFolderFailure{error, path, {}}};
 }
 
 Result<void, GameFolderFailure> read_combined_directory(const fs::path& folder, GameFolder& game) {
@@ -87,18 +87,16 @@ std::array<bool, kMaxVolFiles> vols_in_use(const GameFolder& game) {
 
 }  // namespace
 
-std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_names) {
-    if (std::any_of(file_names.begin(), file_names.end(), is_directory_file_name)) {
-        return LayoutGuess{};
-    }
-    std::vector<std::string> sorted = file_names;
-    std::sort(sorted.begin(), sorted.end());
-    for (const std::string& name : sorted) {
-        if (std::optional<std::string_view> id = combined_directory_id(name)) {
-            return LayoutGuess{DirectoryLayout::combined, name, std::string(*id)};
+GamesInFolder games_in_folder(const std::vector<std::string>& file_names) {
+    GamesInFolder games;
+    games.four_files = std::any_of(file_names.begin(), file_names.end(), is_directory_file_name);
+    for (const std::string& name : file_names) {
+        if (!is_directory_file_name(name) && combined_directory_id(name)) {
+            games.combined_names.push_back(name);
         }
     }
-    return std::nullopt;
+    std::sort(games.combined_names.begin(), games.combined_names.end());
+    return games;
 }
 
 GameFiles GameFolder::files() const {
@@ -120,12 +118,18 @@ Result<GameFolder, GameFolderFailure> load_game_folder(const fs::path& folder) {
     if (!fs::is_directory(folder, error)) {
         return failure(GameFolderError::not_a_folder, folder);
     }
-    std::optional<LayoutGuess> layout = guess_layout(regular_file_names(folder));
-    if (!layout) {
+    const GamesInFolder games = games_in_folder(regular_file_names(folder));
+    if (games.count() == 0) {
         return failure(GameFolderError::no_directory_files, folder);
     }
+    if (games.count() > 1) {
+        return Failure{GameFolderFailure{GameFolderError::more_than_one_game, folder, games}};
+    }
     GameFolder game;
-    game.layout = *layout;
+    if (!games.four_files) {
+        const std::string& name = games.combined_names.front();
+        game.layout = {DirectoryLayout::combined, name, std::string(*combined_directory_id(name))};
+    }
     FileFinder finder;
     const Result<void, GameFolderFailure> read = game.layout.layout == DirectoryLayout::combined
                                                      ? read_combined_directory(folder, game)

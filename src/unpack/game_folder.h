@@ -14,21 +14,31 @@
 
 namespace agi {
 
-// Which layout a folder holding these file names has, and for a combined directory its file
-// name; names are matched ignoring case. Any of the four directory file names makes it a
-// four-file game; otherwise the first name in byte order of the form <ID>dir, with an ID of at
-// least one character, is the combined directory.
+// The layout of a game, and for a combined directory its file name as found.
 struct LayoutGuess {
     DirectoryLayout layout = DirectoryLayout::four_files;
     std::string combined_name;  // "KQ4DIR"
     std::string id;             // "KQ4": VOL files are named <ID>vol.N
 };
-std::optional<LayoutGuess> guess_layout(const std::vector<std::string>& file_names);
+
+// The games a folder holds, by the names of its files, matched ignoring case: a game of four
+// directory files when any of the four directory file names is there (the missing ones are
+// reported when read), and one game per name of the form <ID>dir with an ID of at least one
+// character. A folder of more than one game is not read: which one a reader takes depends on
+// the reader (ScummVM takes the first *dir file it finds).
+struct GamesInFolder {
+    bool four_files = false;
+    std::vector<std::string> combined_names;  // as found, in byte order
+
+    std::size_t count() const { return (four_files ? 1 : 0) + combined_names.size(); }
+};
+GamesInFolder games_in_folder(const std::vector<std::string>& file_names);
 
 enum class GameFolderError {
     output_is_game_folder,  // an extraction would write into the game
     not_a_folder,
     no_directory_files,
+    more_than_one_game,
     missing_directory_file,
     unreadable_directory_file,
     bad_combined_header,
@@ -38,6 +48,7 @@ enum class GameFolderError {
 struct GameFolderFailure {
     GameFolderError error = GameFolderError::not_a_folder;
     std::filesystem::path path;  // the file or folder the error is about
+    GamesInFolder games;         // with more_than_one_game
 };
 
 // A game folder read into memory: the directory files, and the VOL files that used entries name.

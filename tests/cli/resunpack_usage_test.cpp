@@ -102,6 +102,9 @@ TEST_P(ResunpackUnreadableGame, IsReportedWithStatus2AndNothingWritten) {
     }
 }
 
+// A combined directory with four empty sections.
+const Bytes kEmptyCombinedDirectory{0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00};
+
 // A combined directory with the header `header`, and a VOL file beside it.
 FolderCase bad_combined_header(const std::string& name, const Bytes& header) {
     return FolderCase{name,
@@ -127,6 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
                                std::map<std::string, Bytes>{
                                    {"KQDIR", {0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x09, 0x00}}},
                                "KQDIR", "Error directory file %s has a bad header\n"},
+                    // More than one game, each of which would read: which one a reader takes
+                    // depends on the reader, so none is checked or extracted.
+                    FolderCase{"TwoCombinedDirectories",
+                               std::map<std::string, Bytes>{{"BBDIR", kEmptyCombinedDirectory},
+                                                            {"BBVOL.0", {}},
+                                                            {"AADIR", kEmptyCombinedDirectory},
+                                                            {"AAVOL.0", {}}},
+                               "", "Error game folder %s is ambiguous: it holds AADIR and BBDIR\n"},
+                    FolderCase{"CombinedBesideFourFiles",
+                               std::map<std::string, Bytes>{{"LOGDIR", {}},
+                                                            {"PICDIR", {}},
+                                                            {"VIEWDIR", {}},
+                                                            {"SNDDIR", {}},
+                                                            {"KQDIR", kEmptyCombinedDirectory},
+                                                            {"SQ2DIR", kEmptyCombinedDirectory}},
+                               "",
+                               "Error game folder %s is ambiguous: it holds four directory files, "
+                               "KQDIR and SQ2DIR\n"},
                     bad_combined_header("CombinedHeaderEmpty", {}),
                     bad_combined_header("CombinedHeaderOfOneByte", {0x08}),
                     bad_combined_header("CombinedHeaderOfSevenBytes",

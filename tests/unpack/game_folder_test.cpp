@@ -13,56 +13,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LayoutCase : NamedCase {
+struct GamesCase : NamedCase {
     std::vector<std::string> files;
-    std::optional<DirectoryLayout> layout;
-    std::string combined_name;
-    std::string id;
+    bool four_files = false;
+    std::vector<std::string> combined_names;
 };
 
-class Layout : public testing::TestWithParam<LayoutCase> {};
+class Games : public testing::TestWithParam<GamesCase> {};
 
-TEST_P(Layout, IsFoundByItsFileNames) {
-    const LayoutCase& layout_case = GetParam();
-    std::optional<LayoutGuess> guess = guess_layout(layout_case.files);
-    ASSERT_EQ(guess.has_value(), layout_case.layout.has_value());
-    if (!guess) {
-        return;
-    }
-    EXPECT_EQ(guess->layout, *layout_case.layout);
-    EXPECT_EQ(guess->combined_name, layout_case.combined_name);
-    EXPECT_EQ(guess->id, layout_case.id);
+TEST_P(Games, AreFoundByTheirFileNames) {
+    const GamesInFolder games = games_in_folder(GetParam().files);
+    EXPECT_EQ(games.four_files, GetParam().four_files);
+    EXPECT_EQ(games.combined_names, GetParam().combined_names);
+    EXPECT_EQ(games.count(), (GetParam().four_files ? 1u : 0u) + GetParam().combined_names.size());
 }
 
+using Names = std::vector<std::string>;
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Layout,
+    Cases, Games,
     testing::Values(
-        LayoutCase{"FourFiles",
-                   {"logdir", "picdir", "viewdir", "snddir", "vol.0"},
-                   DirectoryLayout::four_files,
-                   "",
-                   ""},
-        LayoutCase{"FourFilesInUpperCase",
-                   {"LOGDIR", "PICDIR", "VIEWDIR", "SNDDIR", "VOL.0"},
-                   DirectoryLayout::four_files,
-                   "",
-                   ""},
+        GamesCase{{"FourFiles"}, {"logdir", "picdir", "viewdir", "snddir", "vol.0"}, true, {}},
+        GamesCase{
+            {"FourFilesInUpperCase"}, {"LOGDIR", "PICDIR", "VIEWDIR", "SNDDIR", "VOL.0"}, true, {}},
         // One of the four names is enough: the missing ones are reported when read.
-        LayoutCase{"OneOfTheFour", {"SndDir", "words.tok"}, DirectoryLayout::four_files, "", ""},
-        LayoutCase{"Combined",
-                   {"KQ4DIR", "KQ4VOL.0", "WORDS.TOK"},
-                   DirectoryLayout::combined,
-                   "KQ4DIR",
-                   "KQ4"},
-        LayoutCase{
-            "CombinedInLowerCase", {"gr.vol", "grdir"}, DirectoryLayout::combined, "grdir", "gr"},
-        LayoutCase{"FirstCombinedInByteOrder",
-                   {"mhdir", "MHDIR"},
-                   DirectoryLayout::combined,
-                   "MHDIR",
-                   "MH"},
-        LayoutCase{"DirAloneIsNoDirectory", {"dir", "vol.0"}, std::nullopt, "", ""},
-        LayoutCase{"Nothing", {"object", "words.tok"}, std::nullopt, "", ""}),
+        GamesCase{{"OneOfTheFour"}, {"SndDir", "words.tok"}, true, {}},
+        GamesCase{{"Combined"}, {"KQ4DIR", "KQ4VOL.0", "WORDS.TOK"}, false, {"KQ4DIR"}},
+        GamesCase{{"CombinedInLowerCase"}, {"gr.vol", "grdir"}, false, {"grdir"}},
+        GamesCase{{"CombinedWithALongId"}, {"GOLDRUSHDIR"}, false, {"GOLDRUSHDIR"}},
+        // More than one game, which the folder cannot be read as.
+        GamesCase{{"TwoCombinedInByteOrder"},
+                  {"mhdir", "KQ4DIR", "MHDIR"},
+                  false,
+                  Names{"KQ4DIR", "MHDIR", "mhdir"}},
+        GamesCase{{"CombinedBesideFourFiles"},
+                  {"logDir", "picDir", "AADIR", "viewDir", "sndDir"},
+                  true,
+                  {"AADIR"}},
+        GamesCase{{"DirAloneIsNoDirectory"}, {"dir", "vol.0"}, false, {}},
+        GamesCase{{"Nothing"}, {"object", "words.tok"}, false, {}}),
     CaseName());
 
 void write_four_directories(const TempDir& dir) {
@@ -140,6 +129,19 @@ TEST(GameFolder, UnreadableFoldersSayWhichFile) {
     ASSERT_FALSE(bad_header);
     EXPECT_EQ(bad_header.error().error, GameFolderError::bad_combined_header);
     EXPECT_EQ(bad_header.error().path, combined / "XDIR");
+}
+
+TEST(GameFolder, MoreThanOneGameIsNotReadAndEachIsNamed) {
+    TempDir dir;
+    write_four_directories(dir);
+    write_bytes(dir / "BBDIR", Bytes{0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00});
+    write_bytes(dir / "AADIR", Bytes{0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00});
+    auto result = load_game_folder(dir.path());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().error, GameFolderError::more_than_one_game);
+    EXPECT_EQ(result.error().path, dir.path());
+    EXPECT_TRUE(result.error().games.four_files);
+    EXPECT_EQ(result.error().games.combined_names, (std::vector<std::string>{"AADIR", "BBDIR"}));
 }
 
 TEST(GameFolder, FilesViewsTheBytesRead) {
