@@ -1,5 +1,5 @@
 # bash completion for resunpack: switches before the first path, then the game folder and the
-# output folder (only the game folder with -t).
+# output folder (only the game folder with -t; two game folders with --diff).
 
 _resunpack()
 {
@@ -14,7 +14,7 @@ _resunpack()
         fi
     done
     if [[ $paths -eq 0 && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-t -v2 -v3 --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-t -v2 -v3 --diff --help --version' -- "$cur"))
         return
     fi
     if [[ $paths -lt $((2 - check)) ]]; then

@@ -12,10 +12,12 @@ void print_usage(std::ostream& out) {
     out << "Usage   : resunpack [options] game-path output-path\n"
            "          resunpack -t [options] game-path\n"
            "          resunpack --png[=scummvm] [options] game-path output-path\n"
+           "          resunpack --diff [options] game-path other-game-path\n"
            "Options : -v2   Read version 2 resource headers\n"
            "          -v3   Read version 3 resource headers\n"
            "          -t    Check every resource, write nothing\n"
-           "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n";
+           "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
+           "          --diff Compare two games resource by resource\n";
 }
 
 struct Switches {
@@ -23,6 +25,7 @@ struct Switches {
     bool version_2 = false;
     bool version_3 = false;
     std::optional<PictureRules> png;
+    bool diff = false;
 };
 
 // Sets the switch's field; false when the argument is no switch.
@@ -37,6 +40,8 @@ bool apply_switch(std::string_view argument, Switches& switches) {
         switches.png = PictureRules::original;
     } else if (argument == "--png=scummvm") {
         switches.png = PictureRules::scummvm;
+    } else if (argument == "--diff") {
+        switches.diff = true;
     } else {
         return false;
     }
@@ -97,6 +102,12 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     if (switches.check_only && switches.png) {
         return refuse(out, "Can't use -t with --png\n\n");
     }
+    if (switches.diff && switches.check_only) {
+        return refuse(out, "Can't use --diff with -t\n\n");
+    }
+    if (switches.diff && switches.png) {
+        return refuse(out, "Can't use --diff with --png\n\n");
+    }
     // A check needs only the game; an output path after it is allowed and unused, so that the
     // command line of an extraction can be checked by adding -t.
     const int paths = argc - next;
@@ -110,6 +121,7 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     UnpackSettings settings;
     settings.check_only = switches.check_only;
     settings.png = switches.png;
+    settings.diff = switches.diff;
     if (switches.version_2) {
         settings.forced_version = HeaderVersion::v2;
     } else if (switches.version_3) {

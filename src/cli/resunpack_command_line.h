@@ -11,10 +11,11 @@ namespace agi {
 
 struct UnpackSettings {
     bool check_only = false;                      // -t: read and decode everything, write nothing
+    bool diff = false;                            // --diff: compare two games, write nothing
     std::optional<HeaderVersion> forced_version;  // -v2 or -v3
     std::optional<PictureRules> png;              // --png, --png=scummvm: draw, not extract
     std::filesystem::path game_path;
-    std::filesystem::path output_path;  // empty with -t
+    std::filesystem::path output_path;  // empty with -t; the second game with --diff
 };
 
 // The settings of the command line, or nothing when it is not usable: then the reason, if any,

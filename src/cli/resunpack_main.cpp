@@ -6,12 +6,14 @@
 
 #include "cli/program_arguments.h"
 #include "cli/resunpack_command_line.h"
+#include "cli/resunpack_diff_report.h"
 #include "cli/resunpack_images.h"
 #include "cli/resunpack_messages.h"
 #include "cli/resunpack_report.h"
 #include "cli/standard_streams.h"
 #include "common/path_text.h"
 #include "unpack/extraction.h"
+#include "unpack/game_diff.h"
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
 
@@ -54,6 +56,47 @@ bool write_png_files(const agi::UnpackSettings& settings, const agi::GameReading
     return true;
 }
 
+constexpr int kExitGamesDiffer = 1;
+
+// A game folder and its reading, as the check reads it.
+struct ReadGame {
+    agi::GameFolder folder;
+    agi::GameReading reading;
+};
+
+agi::Result<ReadGame, agi::GameFolderFailure> read_game_folder(const agi::UnpackSettings& settings,
+                                                               const std::filesystem::path& path) {
+    auto loaded = agi::load_game_folder(path);
+    if (!loaded) {
+        return agi::Failure{loaded.error()};
+    }
+    ReadGame game{std::move(*loaded), {}};
+    game.reading = agi::read_game(game.folder.files(), settings.forced_version);
+    return game;
+}
+
+// --diff: both games are read whole before anything is compared.
+int run_diff(const agi::UnpackSettings& settings) {
+    auto first = read_game_folder(settings, settings.game_path);
+    if (!first) {
+        std::cout << agi::resunpack_message(first.error());
+        return kExitUnusable;
+    }
+    auto second = read_game_folder(settings, settings.output_path);
+    if (!second) {
+        std::cout << agi::resunpack_message(second.error());
+        return kExitUnusable;
+    }
+    const agi::GameDiff diff = agi::diff_games(first->reading, second->reading);
+    agi::print_game_line(std::cout, settings.game_path, first->folder, first->reading);
+    agi::print_game_line(std::cout, settings.output_path, second->folder, second->reading);
+    agi::print_differences(std::cout, {settings.game_path, first->folder, first->reading},
+                           {settings.output_path, second->folder, second->reading}, diff);
+    agi::print_diff_summary(std::cout, diff);
+    std::cout << "Done!\n\n";
+    return diff.same() ? kExitClean : kExitGamesDiffer;
+}
+
 // The whole program, on its arguments as UTF-8 text.
 int run(int argc, const char* const* argv) {
     if (std::optional<agi::InfoRequest> request = agi::info_request(argc, argv)) {
@@ -66,6 +109,9 @@ int run(int argc, const char* const* argv) {
         agi::parse_resunpack_command_line(argc, argv, std::cout);
     if (!settings) {
         return finish(kExitUnusable);
+    }
+    if (settings->diff) {
+        return finish(run_diff(*settings));
     }
     // Nothing in the game folder is ever changed.
     if (!settings->check_only && agi::is_same_file(settings->output_path, settings->game_path)) {

@@ -136,6 +136,16 @@ void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
         << version_text(game, reading) << "\n";
 }
 
+std::string record_fault_text(const ResourceRead& resource, HeaderVersion header_version) {
+    return fault_text(resource, header_version);
+}
+
+std::string record_place_text(const GameFolder& game, const ResourceRead& resource) {
+    return resource_file_name(resource.kind, resource.number) + " at offset " +
+           std::to_string(resource.entry.offset) + " of " +
+           path_text(game.vol_paths[static_cast<std::size_t>(resource.entry.vol)]);
+}
+
 void print_faults(std::ostream& out, const GameFolder& game, const GameReading& reading) {
     for (const ResourceRead& resource : reading.resources) {
         const RecordRead& record = resource.record;

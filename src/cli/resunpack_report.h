@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
@@ -14,6 +15,13 @@ void print_game_line(std::ostream& out, const std::filesystem::path& game_path,
 
 // One line per faulty record, naming the kind, number, VOL file and offset.
 void print_faults(std::ostream& out, const GameFolder& game, const GameReading& reading);
+
+// What is wrong with a faulty record, as its line says after the record's place:
+// "bad signature 00 34".
+std::string record_fault_text(const ResourceRead& resource, HeaderVersion header_version);
+
+// "logic.3 at offset 10 of game/vol.0": the record a line is about.
+std::string record_place_text(const GameFolder& game, const ResourceRead& resource);
 
 // Per kind and in total: entries, used entries, resource bytes and stored bytes of the records
 // read cleanly, stored bytes as a share of resource bytes, faulty records.

@@ -26,10 +26,12 @@ inline const std::string kUnpackUsage =
     "Usage   : resunpack [options] game-path output-path\n"
     "          resunpack -t [options] game-path\n"
     "          resunpack --png[=scummvm] [options] game-path output-path\n"
+    "          resunpack --diff [options] game-path other-game-path\n"
     "Options : -v2   Read version 2 resource headers\n"
     "          -v3   Read version 3 resource headers\n"
     "          -t    Check every resource, write nothing\n"
-    "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n";
+    "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
+    "          --diff Compare two games resource by resource\n";
 
 inline const std::string kTableHeading =
     "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";

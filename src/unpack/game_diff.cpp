@@ -1,0 +1,93 @@
+#include "unpack/game_diff.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace agi {
+namespace {
+
+bool comes_before(const ResourceRead& a, const ResourceRead& b) {
+    return std::tuple(a.kind, a.number) < std::tuple(b.kind, b.number);
+}
+
+std::size_t first_difference(const std::vector<std::uint8_t>& a,
+                             const std::vector<std::uint8_t>& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    const auto differ =
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin());
+    return static_cast<std::size_t>(differ.first - a.begin());
+}
+
+void add(GameDiff& diff, ResourceDiff difference) {
+    DiffTotals& totals = diff.totals[difference.kind];
+    switch (difference.difference) {
+        case ResourceDifference::changed:
+            ++totals.changed;
+            break;
+        case ResourceDifference::only_in_first:
+            ++totals.only_in_first;
+            break;
+        case ResourceDifference::only_in_second:
+            ++totals.only_in_second;
+            break;
+        case ResourceDifference::unreadable:
+            ++totals.unreadable;
+            break;
+    }
+    diff.differences.push_back(difference);
+}
+
+// Both games have a used entry for the resource.
+void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& second) {
+    ResourceDiff difference{first.kind, first.number, ResourceDifference::changed,
+                            &first,     &second,      0};
+    if (first.record.fault || second.record.fault) {
+        difference.difference = ResourceDifference::unreadable;
+        add(diff, difference);
+        return;
+    }
+    // The reader gives every logic its message text encrypted, as a resource file holds it,
+    // however its record stored it: equal bytes are equal plain text.
+    if (first.record.bytes == second.record.bytes) {
+        ++diff.totals[first.kind].same;
+        return;
+    }
+    difference.first_difference = first_difference(first.record.bytes, second.record.bytes);
+    add(diff, difference);
+}
+
+}  // namespace
+
+DiffTotals GameDiff::all() const {
+    DiffTotals sum;
+    for (const DiffTotals& kind : totals) {
+        sum.same += kind.same;
+        sum.changed += kind.changed;
+        sum.only_in_first += kind.only_in_first;
+        sum.only_in_second += kind.only_in_second;
+        sum.unreadable += kind.unreadable;
+    }
+    return sum;
+}
+
+GameDiff diff_games(const GameReading& first, const GameReading& second) {
+    GameDiff diff;
+    auto a = first.resources.begin();
+    auto b = second.resources.begin();
+    while (a != first.resources.end() || b != second.resources.end()) {
+        if (b == second.resources.end() || (a != first.resources.end() && comes_before(*a, *b))) {
+            add(diff, {a->kind, a->number, ResourceDifference::only_in_first, &*a, nullptr, 0});
+            ++a;
+        } else if (a == first.resources.end() || comes_before(*b, *a)) {
+            add(diff, {b->kind, b->number, ResourceDifference::only_in_second, nullptr, &*b, 0});
+            ++b;
+        } else {
+            compare(diff, *a, *b);
+            ++a;
+            ++b;
+        }
+    }
+    return diff;
+}
+
+}  // namespace agi

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "common/resource_kind.h"
+#include "unpack/game_reader.h"
+
+namespace agi {
+
+enum class ResourceDifference {
+    changed,         // both read cleanly, to other bytes
+    only_in_first,   // the second game has no used entry for it
+    only_in_second,  // the first game has no used entry for it
+    unreadable,      // its record is faulty in either game, so nothing can be said
+};
+
+// A resource that is not the same in both games. The pointers are into the two readings that
+// were compared, which must outlive this; one of them is null when it is only in one game.
+struct ResourceDiff {
+    ResourceKind kind = ResourceKind::logic;
+    int number = 0;
+    ResourceDifference difference = ResourceDifference::changed;
+    const ResourceRead* first = nullptr;
+    const ResourceRead* second = nullptr;
+    // changed: the first byte that differs, or the shorter length when one is the start of the
+    // other.
+    std::size_t first_difference = 0;
+};
+
+struct DiffTotals {
+    std::size_t same = 0;
+    std::size_t changed = 0;
+    std::size_t only_in_first = 0;
+    std::size_t only_in_second = 0;
+    std::size_t unreadable = 0;
+
+    std::size_t differing() const { return changed + only_in_first + only_in_second + unreadable; }
+};
+
+struct GameDiff {
+    std::vector<ResourceDiff> differences;  // in kind order, then by number
+    PerKind<DiffTotals> totals;
+
+    DiffTotals all() const;
+    bool same() const { return all().differing() == 0; }
+};
+
+// Compares two games resource by resource, by the bytes of the resource files their records read
+// back to: where and how a record is stored (VOL file, offset, layout, header version,
+// compression) does not count, and a logic's message text is compared as the same text whether
+// its record held it encrypted or plain. Empty entries and the length of a directory do not count
+// either: only resources do.
+GameDiff diff_games(const GameReading& first, const GameReading& second);
+
+}  // namespace agi
