@@ -1,3 +1,30 @@
+// The encoder in two passes: a dictionary pass that turns the input into a list of codes, and a
+// packing pass that writes them at their widths.
+//
+// The dictionary pass is bound by one load per input byte that depends on the load before it:
+// the code of (pending string, next byte) becomes the pending string. The pass is laid out so
+// that nothing else waits on that load:
+// - The dictionary is a table with a row per appended byte and an entry per prefix code, so one
+//   read answers a lookup. An absent entry holds the byte of its row, which is the code that
+//   becomes pending on a miss: the entry read is always the next pending code, hit or miss.
+// - Entries hold twice the code, the entry's byte offset in its row, so the dependent load needs
+//   no scaled index. A code of at least 256 (doubled: 512) is a hit.
+// - No branch on hit or miss (about 45% of lookups hit, and they change often): a mask from the
+//   entry's sign after subtracting 512 picks what is stored and how far the counters move.
+// - Rows are padded by 64 bytes, so that the entries of one prefix in neighbouring rows fall in
+//   different cache sets.
+// - After a miss the pending code is the byte just read, so the entry the next step reads is
+//   known from the input alone: the pass prefetches it 16 bytes ahead.
+// - The pass records, per new code, the place of the entry it filled, by which the table is
+//   emptied again and the byte to restore found.
+// The widths need no tracking while the dictionary grows: the reader widens by position after a
+// CLEAR, so the packing pass knows every code's width from where it stands, and writes four
+// codes at a time through a 64-bit accumulator once the whole stream is known to fit.
+//
+// Measured on the logic, view and sound bytes of the largest game: a lookup with a branch on hit
+// or miss in a table of rows per prefix code took 1.7 times as long; renumbering bytes by their
+// frequency and interleaving two inputs in one thread gained nothing.
+
 #include "agi/codec/lzw_encoder.h"
 
 #include <bit>
@@ -13,67 +40,166 @@ using lzw::kClearCode;
 using lzw::kEndCode;
 using lzw::kFirstFreeCode;
 using lzw::kFirstWidth;
-using lzw::kLargestWidth;
+using lzw::kFullTablePosition;
+using lzw::width_at_position;
 
-// Codes 258 to 2048 are assigned before the dictionary is emptied.
-constexpr std::uint32_t kCodeCount = (1u << kLargestWidth) + 1;
+// Codes 258 to 2048 are assigned before the dictionary is emptied: 1,791 codes, so the code
+// after them, at position 1,792, is CLEAR.
+constexpr std::uint32_t kLastCode = kFirstFreeCode + kFullTablePosition - 2;
+constexpr std::uint32_t kCodesBeforeClear = kFullTablePosition - 1;
 
-// The dictionary is a table of the strings one byte longer than each code: the code of the
-// string (prefix code, appended byte) is at its key, prefix code x 256 + byte, and is 0 when the
-// string has none (no string is given code 0). One read answers a lookup, with no hashing and no
-// probing; the table holds 2,049 x 256 codes of 16 bits, 1 MiB.
-constexpr std::size_t kTableSize = std::size_t{kCodeCount} * 256;
+// A row of the table: an entry for every prefix code (0 to 2048) padded to 64 bytes more than
+// 4 KiB.
+constexpr std::size_t kRowBytes = 4096 + 64;
+constexpr std::size_t kRowEntries = kRowBytes / 2;
+static_assert(kRowEntries > kLastCode);
 
-std::uint32_t string_key(std::uint32_t prefix_code, std::uint32_t byte) {
-    return (prefix_code << 8) | byte;
+constexpr std::size_t kPrefetchDistance = 16;
+
+constexpr std::size_t twice(std::size_t code) {
+    return 2 * code;
 }
 
-// Writes codes least significant bit first into a bounded area. A write that does not fit
-// fails; nothing is then written past the area. Kept in the encoding loop's locals, so that
-// its state stays in registers.
-class BitWriter {
+// The table, read and written by byte offset. Absent entries hold twice their row's byte.
+struct Table {
+    std::uint8_t* bytes;
+
+    std::uint8_t* row(std::uint32_t byte) const { return bytes + std::size_t{byte} * kRowBytes; }
+    std::uint8_t* entry(std::uint32_t byte, std::size_t twice_prefix) const {
+        return row(byte) + twice_prefix;
+    }
+};
+
+std::size_t load_entry(const std::uint8_t* at) {
+    std::uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+void store_entry(std::uint8_t* at, std::size_t value) {
+    const auto narrow = static_cast<std::uint16_t>(value);
+    std::memcpy(at, &narrow, sizeof narrow);
+}
+
+// The state of the dictionary pass. `places` holds, by code, the table offset of the entry that
+// got the code.
+struct DictionaryPass {
+    Table table;
+    std::uint32_t* places;
+    std::uint16_t* codes;  // the codes written, doubled, in order, CLEARs left out
+    std::size_t code_count = 0;
+    std::size_t twice_next = twice(kFirstFreeCode);
+    std::size_t twice_pending = 0;  // as wide as an offset, so no step widens it
+    std::size_t pending_start = 0;  // where the pending string starts in the input
+
+    bool full() const { return twice_next > twice(kLastCode); }
+
+    // One byte: on a miss the pending code is written, the new string gets the next code and the
+    // byte becomes pending; on a hit the string's code becomes pending. Either way the entry read
+    // is the next pending code, and what changes is picked by a mask, not a branch.
+    template <bool kPrefetch>
+    void step(const std::uint8_t* input, std::size_t at) {
+        if constexpr (kPrefetch) {
+            __builtin_prefetch(table.entry(input[at + kPrefetchDistance],
+                                           twice(input[at + kPrefetchDistance - 1])));
+        }
+        std::uint8_t* const entry = table.row(input[at]) + twice_pending;
+        const std::size_t found = load_entry(entry);
+        const auto miss =
+            static_cast<std::size_t>(static_cast<std::int64_t>(found - twice(256)) >> 63);
+        codes[code_count] = static_cast<std::uint16_t>(twice_pending);
+        places[twice_next / 2] = static_cast<std::uint32_t>(entry - table.bytes);
+        store_entry(entry, found ^ ((found ^ twice_next) & miss));
+        code_count += miss & 1;
+        twice_next += miss & 2;
+        pending_start ^= (pending_start ^ at) & miss;
+        twice_pending = found;
+    }
+
+    // Steps from `at` until the input ends or the dictionary is full; gives where it stopped.
+    std::size_t run(const std::uint8_t* input, std::size_t at, std::size_t size) {
+        const std::size_t prefetched_end = size > kPrefetchDistance ? size - kPrefetchDistance : 0;
+        while (at < prefetched_end) {
+            step<true>(input, at++);
+            if (full()) [[unlikely]] {
+                return at;
+            }
+        }
+        while (at < size) {
+            step<false>(input, at++);
+            if (full()) [[unlikely]] {
+                return at;
+            }
+        }
+        return at;
+    }
+
+    // Restores every entry filled since the table was last emptied.
+    void empty() {
+        for (std::size_t code = kFirstFreeCode; twice(code) < twice_next; ++code) {
+            const std::uint32_t place = places[code];
+            const std::size_t byte = place / kRowBytes;
+            store_entry(table.bytes + place, twice(byte));
+        }
+        twice_next = twice(kFirstFreeCode);
+    }
+};
+
+// Bits of the codes at positions 1 to `count` after a CLEAR.
+std::size_t segment_bits(std::size_t count) {
+    const std::size_t at_9 = count < 255 ? count : 255;
+    const std::size_t at_10 = count <= 255 ? 0 : (count < 767 ? count : 767) - 255;
+    const std::size_t at_11 = count <= 767 ? 0 : count - 767;
+    return 9 * at_9 + 10 * at_10 + 11 * at_11;
+}
+
+// Writes codes least significant bit first into an area already known to hold them all.
+class BitPacker {
 public:
-    explicit BitWriter(std::span<std::uint8_t> area)
+    explicit BitPacker(std::span<std::uint8_t> area)
         : begin_(area.data()), cursor_(area.data()), end_(area.data() + area.size()) {}
 
-    bool put(std::uint32_t code, unsigned width) {
-        pending_ |= static_cast<std::uint64_t>(code) << pending_bits_;
+    void put(std::uint32_t code, unsigned width) {
+        pending_ |= std::uint64_t{code} << pending_bits_;
         pending_bits_ += width;
+        while (pending_bits_ >= 8) {
+            *cursor_++ = static_cast<std::uint8_t>(pending_);
+            pending_ >>= 8;
+            pending_bits_ -= 8;
+        }
+    }
+
+    // Doubled codes, all of one width.
+    void put_doubled(const std::uint16_t* codes, std::size_t count, unsigned width) {
+        std::size_t i = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            // With room for a full word, store it at once: the bytes above the whole ones hold
-            // the leftover bits and zeros, and the next store writes over them.
-            if (end_ - cursor_ >= static_cast<std::ptrdiff_t>(sizeof pending_)) [[likely]] {
+            // Four codes of up to 11 bits join the fewer than 8 bits pending in one word; the
+            // bytes above the whole ones hold the leftover bits and zeros, and the next store
+            // writes over them.
+            while (count - i >= 4 &&
+                   end_ - cursor_ >= static_cast<std::ptrdiff_t>(sizeof pending_)) {
+                for (std::size_t k = 0; k < 4; ++k) {
+                    pending_ |= std::uint64_t{codes[i + k] / 2u} << pending_bits_;
+                    pending_bits_ += width;
+                }
+                i += 4;
                 std::memcpy(cursor_, &pending_, sizeof pending_);
                 const unsigned whole_bits = pending_bits_ & ~7u;
                 cursor_ += whole_bits / 8;
                 pending_ >>= whole_bits;
                 pending_bits_ -= whole_bits;
-                return true;
             }
         }
-        while (pending_bits_ >= 8) {
-            if (cursor_ == end_) {
-                return false;
-            }
-            *cursor_++ = static_cast<std::uint8_t>(pending_);
-            pending_ >>= 8;
-            pending_bits_ -= 8;
+        for (; i < count; ++i) {
+            put(codes[i] / 2u, width);
         }
-        return true;
     }
 
-    // Writes the bits that remain as one last byte, its higher bits 0.
-    bool finish() {
-        if (pending_bits_ == 0) {
-            return true;
+    // The bits that remain as one last byte, its higher bits 0.
+    void finish() {
+        if (pending_bits_ > 0) {
+            *cursor_++ = static_cast<std::uint8_t>(pending_);
         }
-        if (cursor_ == end_) {
-            return false;
-        }
-        *cursor_++ = static_cast<std::uint8_t>(pending_);
-        pending_ = 0;
-        pending_bits_ = 0;
-        return true;
     }
 
     std::size_t written() const { return static_cast<std::size_t>(cursor_ - begin_); }
@@ -86,152 +212,102 @@ private:
     unsigned pending_bits_ = 0;
 };
 
-// The code width and the next code to assign. A new code may be assigned at a width w while it
-// is not greater than 2^w.
-struct CodeSpace {
-    unsigned width = kFirstWidth;
-    std::uint32_t next_code = kFirstFreeCode;
-    std::uint32_t growth_limit = 1u << kFirstWidth;
-
-    bool must_grow() const { return next_code > growth_limit; }
-    bool can_widen() const { return width < kLargestWidth; }
-    void widen() {
-        ++width;
-        growth_limit <<= 1;
-    }
-};
-
-// Empties the entries of the codes assigned since the dictionary was last emptied, found by the
-// key of each code's string.
-void empty_dictionary(std::uint16_t* codes, const std::uint32_t* strings, std::uint32_t next_code) {
-    for (std::uint32_t code = kFirstFreeCode; code < next_code; ++code) {
-        codes[strings[code]] = 0;
-    }
-}
-
-// Extends the pending string byte by byte while the dictionary knows it. Stops after the byte
-// that makes a new string, giving true and that string's key, or at the end of the input.
-bool find_new_string(const std::uint16_t* codes, const std::uint8_t*& cursor,
-                     const std::uint8_t* end, std::uint32_t& pending_code, std::uint32_t& key) {
-    const std::uint8_t* at = cursor;
-    std::uint32_t pending = pending_code;
-    while (at != end) {
-        const std::uint32_t string = string_key(pending, *at++);
-        const std::uint32_t code = codes[string];
-        if (code == 0) {
-            cursor = at;
-            pending_code = pending;
-            key = string;
-            return true;
-        }
-        pending = code;
-    }
-    cursor = at;
-    pending_code = pending;
-    return false;
-}
-
-// One call of the encoder over a non-empty input, every piece of its state in locals (the
-// output bytes could alias anything reached through a pointer). Leaves every entry of the
-// dictionary empty, whatever happened.
-std::optional<std::size_t> encode_input(std::uint16_t* const codes, std::uint32_t* const strings,
-                                        std::span<const std::uint8_t> input,
-                                        std::span<std::uint8_t> output) {
-    BitWriter writer(output);
-    CodeSpace space;
-    // The pending string is known by its code and by where it starts in the input, so that a
-    // restart can encode it afresh.
-    const std::uint8_t* pending_start = input.data();
-    const std::uint8_t* cursor = input.data() + 1;
-    const std::uint8_t* const end = input.data() + input.size();
-    std::uint32_t pending_code = input.front();
-
-    // At width 11 a string that needs one more code finds the dictionary full: CLEAR, empty the
-    // dictionary and take the input up again at the first byte of the pending string.
-    const auto restart_at_pending = [&] {
-        empty_dictionary(codes, strings, space.next_code);
-        const bool written = writer.put(kClearCode, space.width);
-        space = CodeSpace{};
-        cursor = pending_start + 1;
-        pending_code = *pending_start;
-        return written;
-    };
-    const auto fail = [&] {
-        empty_dictionary(codes, strings, space.next_code);
-        return std::nullopt;
-    };
-
-    if (!writer.put(kClearCode, space.width)) {
-        return fail();
-    }
-    for (;;) {
-        std::uint32_t key = 0;
-        while (find_new_string(codes, cursor, end, pending_code, key)) {
-            // A new string: it gets the next code, the pending code is written (at the grown
-            // width when the new code needs one) and the byte just read is pending.
-            if (space.must_grow()) [[unlikely]] {
-                if (!space.can_widen()) {
-                    if (!restart_at_pending()) {
-                        return fail();
-                    }
-                    continue;
-                }
-                space.widen();
-            }
-            codes[key] = static_cast<std::uint16_t>(space.next_code);
-            strings[space.next_code] = key;
-            ++space.next_code;
-            if (!writer.put(pending_code, space.width)) [[unlikely]] {
-                return fail();
-            }
-            pending_code = key & 0xFF;
-            pending_start = cursor - 1;
-        }
-        // The reader defines one more entry as it takes the final code, so the final code gets
-        // the growth test that a new string would.
-        if (space.must_grow() && !space.can_widen()) {
-            if (!restart_at_pending()) {
-                return fail();
-            }
-            continue;
-        }
-        if (space.must_grow()) {
-            space.widen();
-        }
-        break;
-    }
-    empty_dictionary(codes, strings, space.next_code);
-
-    if (!writer.put(pending_code, space.width)) {
-        return std::nullopt;
-    }
-    // END comes after one more entry again.
-    if (space.next_code + 1 > space.growth_limit && space.can_widen()) {
-        space.widen();
-    }
-    if (!writer.put(kEndCode, space.width) || !writer.finish()) {
-        return std::nullopt;
-    }
-    return writer.written();
+// The codes at positions 1 to `count` after a CLEAR, each at the width of its position.
+void pack_segment(BitPacker& packer, const std::uint16_t* codes, std::size_t count) {
+    const std::size_t at_9 = count < 255 ? count : 255;
+    const std::size_t at_10 = count <= 255 ? 0 : (count < 767 ? count : 767) - 255;
+    packer.put_doubled(codes, at_9, 9);
+    packer.put_doubled(codes + at_9, at_10, 10);
+    packer.put_doubled(codes + at_9 + at_10, count - at_9 - at_10, 11);
 }
 
 }  // namespace
 
+LzwEncoder::LzwEncoder() = default;
+
+void LzwEncoder::prepare(std::size_t input_size) {
+    if (table_.empty()) {
+        table_.resize(256 * kRowEntries);
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            for (std::size_t prefix = 0; prefix < kRowEntries; ++prefix) {
+                table_[byte * kRowEntries + prefix] = static_cast<std::uint16_t>(2 * byte);
+            }
+        }
+        places_.resize(kLastCode + 2);
+    }
+    // Every code but CLEAR and END takes at least one byte of the input.
+    if (codes_.size() < input_size + 1) {
+        codes_.resize(input_size + 1);
+    }
+}
+
 std::optional<std::size_t> LzwEncoder::encode(std::span<const std::uint8_t> input,
                                               std::span<std::uint8_t> output) {
     if (input.empty()) {
-        BitWriter writer(output);
-        if (writer.put(kClearCode, kFirstWidth) && writer.put(kEndCode, kFirstWidth) &&
-            writer.finish()) {
-            return writer.written();
+        if (output.size() < 3) {
+            return std::nullopt;
         }
+        BitPacker packer(output);
+        packer.put(kClearCode, kFirstWidth);
+        packer.put(kEndCode, kFirstWidth);
+        packer.finish();
+        return packer.written();
+    }
+    prepare(input.size());
+
+    DictionaryPass pass{Table{reinterpret_cast<std::uint8_t*>(table_.data())}, places_.data(),
+                        codes_.data()};
+    std::size_t restarts = 0;
+    const std::uint8_t* const bytes = input.data();
+    const std::size_t size = input.size();
+    std::size_t at = 1;
+    pass.twice_pending = twice(bytes[0]);
+    for (;;) {
+        at = pass.run(bytes, at, size);
+        if (!pass.full()) {
+            break;
+        }
+        // Full: the pending string grows while the dictionary knows it; the string that would
+        // need a new code, or the end of the input (the reader defines an entry as it takes the
+        // final code), writes CLEAR instead, and the input is taken up again at the first byte
+        // of the pending string.
+        while (at < size) {
+            const std::size_t found = load_entry(pass.table.entry(bytes[at], pass.twice_pending));
+            if (found < twice(256)) {
+                break;
+            }
+            pass.twice_pending = found;
+            ++at;
+        }
+        pass.empty();
+        ++restarts;
+        at = pass.pending_start + 1;
+        pass.twice_pending = twice(bytes[pass.pending_start]);
+    }
+    pass.codes[pass.code_count++] = static_cast<std::uint16_t>(pass.twice_pending);
+    pass.empty();
+
+    // The stream: CLEAR, 1,791 codes and a CLEAR at the largest width per restart, the codes
+    // after the last one, END at the width of the position after them.
+    const std::size_t last_count = pass.code_count - restarts * kCodesBeforeClear;
+    const std::size_t bits = kFirstWidth + restarts * (segment_bits(kCodesBeforeClear) + 11) +
+                             segment_bits(last_count) +
+                             width_at_position(static_cast<std::uint32_t>(last_count + 1));
+    if ((bits + 7) / 8 > output.size()) {
         return std::nullopt;
     }
-    if (codes_.size() != kTableSize) {
-        codes_.assign(kTableSize, 0);
-        strings_.assign(kCodeCount, 0);
+    BitPacker packer(output);
+    packer.put(kClearCode, kFirstWidth);
+    const std::uint16_t* codes = pass.codes;
+    for (std::size_t restart = 0; restart < restarts; ++restart) {
+        pack_segment(packer, codes, kCodesBeforeClear);
+        codes += kCodesBeforeClear;
+        packer.put(kClearCode, width_at_position(kFullTablePosition));
     }
-    return encode_input(codes_.data(), strings_.data(), input, output);
+    pack_segment(packer, codes, last_count);
+    packer.put(kEndCode, width_at_position(static_cast<std::uint32_t>(last_count + 1)));
+    packer.finish();
+    return packer.written();
 }
 
 std::optional<std::size_t> lzw_encode(std::span<const std::uint8_t> input,

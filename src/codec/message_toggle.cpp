@@ -17,8 +17,18 @@ void toggle_messages(std::span<std::uint8_t> logic) {
     }
     const std::size_t message_count = logic[message_section];
     const std::size_t text_start = message_section + 2 * message_count + 3;
-    for (std::size_t p = text_start; p < logic.size(); ++p) {
-        logic[p] ^= static_cast<std::uint8_t>(kMessageKey[(p - text_start) % kMessageKey.size()]);
+    if (text_start >= logic.size()) {
+        return;
+    }
+    // A whole key at a time, so that no byte needs its place in the key worked out.
+    std::size_t p = text_start;
+    for (; logic.size() - p >= kMessageKey.size(); p += kMessageKey.size()) {
+        for (std::size_t k = 0; k < kMessageKey.size(); ++k) {
+            logic[p + k] ^= static_cast<std::uint8_t>(kMessageKey[k]);
+        }
+    }
+    for (std::size_t k = 0; p < logic.size(); ++p, ++k) {
+        logic[p] ^= static_cast<std::uint8_t>(kMessageKey[k]);
     }
 }
 

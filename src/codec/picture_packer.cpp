@@ -8,12 +8,13 @@ bool is_colour_command(std::uint8_t byte) {
     return byte == 0xF0 || byte == 0xF2;
 }
 
+// The scans below look at each byte with the one before it and carry nothing else from one byte
+// to the next, so that the compiler can take many bytes at a time.
 std::size_t packed_length(std::span<const std::uint8_t> input) {
+    // Every colour command but a last byte is followed by a colour byte.
     std::size_t colour_bytes = 0;
-    bool colour_next = false;
-    for (const std::uint8_t byte : input) {
-        colour_bytes += colour_next ? 1 : 0;
-        colour_next = is_colour_command(byte);
+    for (std::size_t i = 0; i + 1 < input.size(); ++i) {
+        colour_bytes += is_colour_command(input[i]) ? 1 : 0;
     }
     // Two colour nibbles fill one byte; an odd one leaves a half byte that counts whole.
     return input.size() - colour_bytes / 2;
@@ -76,14 +77,11 @@ std::optional<std::size_t> pack_picture(std::span<const std::uint8_t> input,
 }
 
 bool picture_packs_losslessly(std::span<const std::uint8_t> picture) {
-    bool colour_next = false;
-    for (const std::uint8_t byte : picture) {
-        if (colour_next && byte > 0x0F) {
-            return false;
-        }
-        colour_next = is_colour_command(byte);
+    bool too_large = false;
+    for (std::size_t i = 1; i < picture.size(); ++i) {
+        too_large |= is_colour_command(picture[i - 1]) && picture[i] > 0x0F;
     }
-    return true;
+    return !too_large;
 }
 
 PictureUnpackResult unpack_picture(std::span<const std::uint8_t> input,

@@ -12,6 +12,8 @@ namespace agi {
 // significant bit first, CLEAR (256) first, END (257) last, assigned codes from 258.
 class LzwEncoder {
 public:
+    LzwEncoder();
+
     // Encodes `input` into `output` and returns the stream's length, or nothing when the stream
     // would not fit `output`. Nothing is ever written past `output`; its former contents do not
     // matter, and a few bytes after the stream may be set to 0. Every call starts from an empty
@@ -20,11 +22,15 @@ public:
                                       std::span<std::uint8_t> output);
 
 private:
-    // The dictionary: the code of each string by its prefix code and appended byte (0 when it
-    // has none), and the string of each code, by which the entries filled are emptied again.
-    // Allocated once per encoder (1 MiB); every call starts and ends with every entry empty.
+    void prepare(std::size_t input_size);
+
+    // The dictionary: a row per appended byte with an entry per prefix code (1 MiB), allocated
+    // once per encoder; every call starts and ends with every entry empty. The place of the
+    // entry each code filled, by which the entries are emptied again. The codes of one input,
+    // before they are packed.
+    std::vector<std::uint16_t> table_;
+    std::vector<std::uint32_t> places_;
     std::vector<std::uint16_t> codes_;
-    std::vector<std::uint32_t> strings_;
 };
 
 // One call with an encoder of its own. Setting up the dictionary (1 MiB) costs more than encoding
