@@ -14,7 +14,7 @@ std::size_t packed_length(std::span<const std::uint8_t> input) {
     // Every colour command but a last byte is followed by a colour byte.
     std::size_t colour_bytes = 0;
     for (std::size_t i = 0; i + 1 < input.size(); ++i) {
-        colour_bytes += is_colour_command(input[i]) ? 1 : 0;
+        colour_bytes += is_colour_command(input[i]) ? 1u : 0u;
     }
     // Two colour nibbles fill one byte; an odd one leaves a half byte that counts whole.
     return input.size() - colour_bytes / 2;
