@@ -166,11 +166,24 @@ void print_faults(std::ostream& out, const GameFolder& game, const GameReading& 
 
 namespace {
 
-std::string combined_layout_readers_text(ReaderCompatibility::CombinedLayoutReaders verdict) {
+// What a reader that reads the game does with its faulty records.
+std::string reads_it_text(const ReaderCompatibility& compatibility) {
+    const std::size_t faulty = compatibility.faulty_records;
+    if (faulty == 0) {
+        return "reads it";
+    }
+    if (faulty == 1) {
+        return "reads it, but fails when the game loads the faulty record above";
+    }
+    return "reads it, but fails when the game loads one of the " + std::to_string(faulty) +
+           " faulty records above";
+}
+
+std::string combined_layout_readers_text(const ReaderCompatibility& compatibility) {
     using Verdict = ReaderCompatibility::CombinedLayoutReaders;
-    switch (verdict) {
+    switch (compatibility.combined_layout_readers) {
         case Verdict::read_it:
-            return "reads it";
+            return reads_it_text(compatibility);
         case Verdict::four_files_with_version_3:
             return "does not read it: beside four directory files it reads version 2 headers "
                    "(build with -g<ID> for the combined layout)";
@@ -188,7 +201,7 @@ std::string scummvm_281_text(const GameFolder& game, const ReaderCompatibility& 
             : std::string("the VOL file of logic 0");
     switch (compatibility.scummvm_281) {
         case Verdict::reads_it:
-            return "reads it";
+            return reads_it_text(compatibility);
         case Verdict::version_3_seen_as_2:
             return "does not read it: " + vol +
                    " does not start with ten records that chain as version 3 records, so it "
@@ -209,7 +222,7 @@ void print_readers(std::ostream& out, const GameFolder& game,
                    const ReaderCompatibility& compatibility) {
     out << "Readers:\n"
         << "Original interpreter, ScummVM up to 2.7, NAGI: "
-        << combined_layout_readers_text(compatibility.combined_layout_readers) << "\n"
+        << combined_layout_readers_text(compatibility) << "\n"
         << "ScummVM 2.8.1 and later: " << scummvm_281_text(game, compatibility) << "\n";
     const std::size_t grown = compatibility.grown_by_compression.size();
     if (grown > 0) {
@@ -224,12 +237,42 @@ void print_readers(std::ostream& out, const GameFolder& game,
     out << "\n";
 }
 
+namespace {
+
+std::string no_rebuild_text(NoRebuild reason, const GameFolder& game) {
+    switch (reason) {
+        case NoRebuild::combined_with_version_2:
+            return "respack writes a combined directory with version 3 headers only";
+        case NoRebuild::game_id_not_letters_or_digits:
+            return "respack takes a game ID of 1 to 5 letters or digits, not " + game.layout.id;
+        case NoRebuild::game_id_names_a_directory_file:
+            return "respack refuses the game ID " + game.layout.id + ", as " +
+                   game.layout.combined_name + " would be taken for a four-file directory file";
+    }
+    return "";
+}
+
+}  // namespace
+
 void print_rebuild_line(std::ostream& out, const GameFolder& game, const GameReading& reading,
                         const std::filesystem::path& output_path) {
-    const std::string switches = rebuild_switches(game, reading);
+    const Result<std::string, NoRebuild> switches = rebuild_switches(game, reading);
+    if (!switches) {
+        out << "No respack command rebuilds the game as it is: "
+            << no_rebuild_text(switches.error(), game) << "\n";
+        return;
+    }
     const std::string folder = path_text(output_path);
-    out << "Rebuild with: respack " << (switches.empty() ? "" : switches + " ") << folder << " "
-        << folder << " <output-path>\n";
+    out << "Rebuild with: respack " << (switches->empty() ? "" : *switches + " ") << folder << " "
+        << folder << " <output-path>";
+    const std::size_t faulty = reading.fault_count();
+    if (faulty == 1) {
+        out << " (missing from the rebuild: the faulty resource above, which was not written)";
+    } else if (faulty > 1) {
+        out << " (missing from the rebuild: the " << faulty
+            << " faulty resources above, which were not written)";
+    }
+    out << "\n";
 }
 
 void print_summary(std::ostream& out, const GameReading& reading) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/ascii.h"
+#include "format/file_names.h"
 #include "unpack/version_detection.h"
 
 namespace agi {
@@ -48,6 +49,7 @@ ReaderCompatibility judge_readers(const GameFiles& files, const GameReading& rea
         compatibility.vol_walked = vol_of_first_logic(files);
     }
     compatibility.scummvm_281 = judge_scummvm_281(files.layout, reading);
+    compatibility.faulty_records = reading.fault_count();
     for (const ResourceRead& resource : reading.resources) {
         if (!resource.record.fault && stored_compressed(resource) &&
             resource.record.header->stored_length > resource.record.header->length) {
@@ -57,7 +59,19 @@ ReaderCompatibility judge_readers(const GameFiles& files, const GameReading& rea
     return compatibility;
 }
 
-std::string rebuild_switches(const GameFolder& game, const GameReading& reading) {
+Result<std::string, NoRebuild> rebuild_switches(const GameFolder& game,
+                                                const GameReading& reading) {
+    const bool combined = game.layout.layout == DirectoryLayout::combined;
+    if (combined && reading.header_version == HeaderVersion::v2) {
+        return Failure{NoRebuild::combined_with_version_2};
+    }
+    if (combined) {
+        if (std::optional<GameIdProblem> problem = game_id_problem(game.layout.id)) {
+            return Failure{*problem == GameIdProblem::names_a_directory_file
+                               ? NoRebuild::game_id_names_a_directory_file
+                               : NoRebuild::game_id_not_letters_or_digits};
+        }
+    }
     std::string switches;
     auto add = [&switches](const std::string& word) {
         switches += switches.empty() ? word : " " + word;
@@ -71,7 +85,7 @@ std::string rebuild_switches(const GameFolder& game, const GameReading& reading)
             }
         }
     }
-    if (game.layout.layout == DirectoryLayout::combined) {
+    if (combined) {
         std::string id;
         for (const char c : game.layout.id) {
             id += ascii_upper(c);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "unpack/game_files.h"
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
@@ -33,6 +36,9 @@ struct ReaderCompatibility {
     Scummvm281 scummvm_281 = Scummvm281::reads_it;
     std::optional<int> vol_walked;  // the VOL file ScummVM 2.8.1 looks at, when it looks
 
+    // Faulty records: a reader that reads the game fails on each one when the game loads it.
+    std::size_t faulty_records = 0;
+
     // Clean records stored compressed though longer than their resource: legal, and read by
     // current readers, but some older tools assumed it never happens.
     std::vector<const ResourceRead*> grown_by_compression;
@@ -40,8 +46,16 @@ struct ReaderCompatibility {
 
 ReaderCompatibility judge_readers(const GameFiles& files, const GameReading& reading);
 
+// Why no respack command rebuilds a game in its own layout and header version.
+enum class NoRebuild {
+    combined_with_version_2,  // respack writes a combined directory with version 3 headers only
+    game_id_not_letters_or_digits,   // respack -g takes 1 to 5 letters or digits
+    game_id_names_a_directory_file,  // <ID>DIR would be taken for a four-file directory file
+};
+
 // The respack switches that rebuild the game in its own layout and header version, as they
-// would be typed: "-v3 -c -gKQ4", "" for an uncompressed version 2 game of four files.
-std::string rebuild_switches(const GameFolder& game, const GameReading& reading);
+// would be typed: "-v3 -c -gKQ4", "" for an uncompressed version 2 game of four files; or why
+// respack accepts no such switches.
+Result<std::string, NoRebuild> rebuild_switches(const GameFolder& game, const GameReading& reading);
 
 }  // namespace agi

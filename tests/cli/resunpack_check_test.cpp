@@ -136,6 +136,11 @@ TEST_P(ResunpackFault, IsFoundByCheckAndExtractionWritesTheOthers) {
     ProgramResult extract = folders.unpack();
     EXPECT_EQ(extract.exit_status, 1);
     EXPECT_EQ(lines_starting(extract.output, "Error"), std::vector<std::string>{line});
+    const std::string unpacked = folders.unpacked().string();
+    EXPECT_EQ(lines_starting(extract.output, "Rebuild with:"),
+              std::vector<std::string>{"Rebuild with: respack -v3 -c " + unpacked + " " + unpacked +
+                                       " <output-path> (missing from the rebuild: the faulty "
+                                       "resource above, which was not written)"});
     const std::string faulty = line.substr(6, line.find(' ', 6) - 6);
     std::map<std::string, Bytes> written = snapshot_folder(folders.unpacked());
     EXPECT_EQ(written.size(), 3u + 4u);

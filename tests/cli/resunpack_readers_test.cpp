@@ -145,5 +145,116 @@ TEST(ResunpackReaders, ExtractionPrintsTheSwitchesThatRebuildTheSameGame) {
     }
 }
 
+// Overwrites the signature of the record at offset 0 of each VOL file named: a bad signature
+// that the check reports as that one record's fault.
+void damage_first_records(const fs::path& folder, const std::vector<std::string>& vol_files) {
+    for (const std::string& name : vol_files) {
+        Bytes vol = read_bytes(folder / name);
+        ASSERT_FALSE(vol.empty()) << name;
+        vol[0] = 0x00;
+        write_bytes(folder / name, vol);
+    }
+}
+
+struct DamagedBuildCase {
+    std::vector<std::string> switches;
+    std::vector<std::string> damaged_vol_files;
+    std::string reads_it;  // the verdict of both families of readers
+    std::string missing;   // what the Rebuild with: line adds
+};
+
+TEST(ResunpackReaders, ReadersOfADamagedBuildFailOnItsFaultyRecords) {
+    const Source sample = sample_and_games()[0];
+    for (const DamagedBuildCase& damaged : std::vector<DamagedBuildCase>{
+             {{"-v3", "-c", "-gID"},
+              {"IDVOL.0"},
+              "reads it, but fails when the game loads the faulty record above",
+              " (missing from the rebuild: the faulty resource above, which was not written)"},
+             {{},
+              {"vol.0", "vol.1"},
+              "reads it, but fails when the game loads one of the 2 faulty records above",
+              " (missing from the rebuild: the 2 faulty resources above, which were not "
+              "written)"}}) {
+        SCOPED_TRACE(testing::PrintToString(damaged.switches));
+        const auto built = build_and_check(sample, damaged.switches);
+        damage_first_records(built->out.path(), damaged.damaged_vol_files);
+        const ProgramResult check = run_program(kResunpack, {"-t", built->out.path().string()});
+        EXPECT_EQ(check.exit_status, 1);
+        EXPECT_EQ(lines_starting(check.output, "Error").size(), damaged.damaged_vol_files.size());
+        EXPECT_EQ(readers_section(check.output),
+                  "Readers:\n"
+                  "Original interpreter, ScummVM up to 2.7, NAGI: " +
+                      damaged.reads_it +
+                      "\n"
+                      "ScummVM 2.8.1 and later: " +
+                      damaged.reads_it + "\n\n");
+
+        TempDir extracted;
+        const ProgramResult extraction =
+            run_program(kResunpack, {built->out.path().string(), extracted.path().string()});
+        EXPECT_EQ(extraction.exit_status, 1);
+        std::string command = "Rebuild with: respack ";
+        for (const std::string& word : damaged.switches) {
+            command += word + " ";
+        }
+        const std::string folder = extracted.path().string();
+        EXPECT_EQ(lines_starting(extraction.output, "Rebuild with:"),
+                  std::vector<std::string>{command + folder + " " + folder + " <output-path>" +
+                                           damaged.missing});
+    }
+}
+
+// A combined game respack cannot write: its files renamed to another ID after a build.
+void rename_game_id(const fs::path& folder, const std::string& from, const std::string& to) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(from)) {
+            fs::rename(entry.path(), folder / (to + name.substr(from.size())));
+        }
+    }
+}
+
+TEST(ResunpackReaders, ExtractionSaysWhyNoRespackCommandRebuildsTheGameAsItIs) {
+    const Source sample = sample_and_games()[0];
+    struct NoRebuildCase {
+        std::string id;
+        std::vector<std::string> unpack_switches;
+        std::vector<std::string> refused_switches;  // what the line would have said
+        std::string why;
+    };
+    for (const NoRebuildCase& no_rebuild : std::vector<NoRebuildCase>{
+             {"GOLDRUSH",
+              {},
+              {"-v3", "-c", "-gGOLDRUSH"},
+              "respack takes a game ID of 1 to 5 letters or digits, not GOLDRUSH"},
+             {"KQ-4",
+              {},
+              {"-v3", "-c", "-gKQ-4"},
+              "respack takes a game ID of 1 to 5 letters or digits, not KQ-4"},
+             {"ID",
+              {"-v2"},
+              {"-gID"},
+              "respack writes a combined directory with version 3 headers only"}}) {
+        SCOPED_TRACE(no_rebuild.id);
+        const auto built = build_and_check(sample, {"-v3", "-c", "-gID"});
+        rename_game_id(built->out.path(), "ID", no_rebuild.id);
+        TempDir extracted;
+        std::vector<std::string> args = no_rebuild.unpack_switches;
+        args.insert(args.end(), {built->out.path().string(), extracted.path().string()});
+        const ProgramResult extraction = run_program(kResunpack, args);
+        EXPECT_NE(extraction.output.find("\nWrote "), std::string::npos) << extraction.output;
+        EXPECT_EQ(lines_starting(extraction.output, "Rebuild with:"), std::vector<std::string>{});
+        EXPECT_EQ(lines_starting(extraction.output, "No respack command"),
+                  std::vector<std::string>{"No respack command rebuilds the game as it is: " +
+                                           no_rebuild.why});
+        // The command the line would otherwise print is one respack refuses.
+        std::vector<std::string> rebuild = no_rebuild.refused_switches;
+        const std::string folder = extracted.path().string();
+        TempDir rebuilt;
+        rebuild.insert(rebuild.end(), {folder, folder, rebuilt.path().string()});
+        EXPECT_EQ(run_program(kRespack, rebuild).exit_status, 1);
+    }
+}
+
 }  // namespace
 }  // namespace agi::test
