@@ -7,12 +7,17 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace agi::test {
 
 // The first member of every case: `struct LayoutCase : NamedCase { ... }`, then
-// `LayoutCase{"FourFiles", ...}`.
+// `LayoutCase{"FourFiles", ...}`. The converting constructor lets the name stand without braces of
+// its own (an aggregate base would need them, and clang warns of every case that leaves them out).
 struct NamedCase {
+    NamedCase(std::string case_name) : name(std::move(case_name)) {}
+    NamedCase(const char* case_name) : name(case_name) {}
+
     std::string name;
 };
 
