@@ -21,9 +21,9 @@ bool DirEntry::addressable(int vol, std::uint64_t offset) {
 }
 
 DirEntry::Bytes DirEntry::encode() const {
-    return {static_cast<std::uint8_t>((vol << 4) | ((offset >> 16) & 0x0F)),
-            static_cast<std::uint8_t>((offset >> 8) & 0xFF),
-            static_cast<std::uint8_t>(offset & 0xFF)};
+    return {
+        static_cast<std::uint8_t>((static_cast<std::uint32_t>(vol) << 4) | ((offset >> 16) & 0x0F)),
+        static_cast<std::uint8_t>((offset >> 8) & 0xFF), static_cast<std::uint8_t>(offset & 0xFF)};
 }
 
 }  // namespace agi
