@@ -98,9 +98,10 @@ RecordRead RecordReader::read(const GameFiles& files, HeaderVersion version, Res
     if (area_.empty()) {
         area_.resize(kMaxResourceLength);
     }
-    return decode_stored_bytes(std::move(read),
-                               record.subspan(header_size, read.header->stored_length), kind,
-                               std::span(area_).first(read.header->length), bytes);
+    const std::span<const std::uint8_t> stored =
+        record.subspan(header_size, read.header->stored_length);
+    const std::span<std::uint8_t> unpacked = std::span(area_).first(read.header->length);
+    return decode_stored_bytes(std::move(read), stored, kind, unpacked, bytes);
 }
 
 RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKind kind,
