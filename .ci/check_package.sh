@@ -11,7 +11,6 @@
 # it uses when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source_dir=$PWD
 
 packages=(cmake g++ make dpkg-dev file lintian groff man-db pkgconf)
 source .ci/install_missing.sh

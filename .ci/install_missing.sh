@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the CI scripts: install_missing PACKAGE... installs, with apt-get, those of the
 # Debian packages named that are not installed (a removed package keeps a status too, so the
 # status is read, not merely looked up).

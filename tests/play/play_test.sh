@@ -127,7 +127,8 @@ play() {
         stop "$xvfb"
         return
     fi
-    local display=:$(tr -d '\n' <"$run/display")
+    local display
+    display=:$(tr -d '\n' <"$run/display")
     HOME=$run/home XDG_CONFIG_HOME=$run/home XDG_CACHE_HOME=$run/home XDG_DATA_HOME=$run/home \
         XDG_RUNTIME_DIR=$run/home SDL_AUDIODRIVER=dummy DISPLAY=$display \
         "$scummvm" --config="$run/scummvm.ini" --logfile="$run/scummvm.log" \
