@@ -17,11 +17,15 @@ Result<CombinedDirectory::Sections, CombinedDirectoryError> CombinedDirectory::s
     if (bounds[0] < kHeaderSize) {
         return Failure{CombinedDirectoryError::bad_header};
     }
-    Sections sections;
+    // Every bound is checked before any section is cut: a later offset past the end would
+    // otherwise make an earlier section run past the file.
     for (std::size_t i = 0; i < kKindCount; ++i) {
         if (bounds[i] > bounds[i + 1]) {
             return Failure{CombinedDirectoryError::bad_header};
         }
+    }
+    Sections sections;
+    for (std::size_t i = 0; i < kKindCount; ++i) {
         sections.values[i] = file.subspan(bounds[i], bounds[i + 1] - bounds[i]);
     }
     return sections;
