@@ -3,8 +3,8 @@
 directory files in dir/, as the input of a respack build, and in game/ the two files besides
 the directory and VOL files that an interpreter reads (object, words.tok).
 
-The game is tiny but plays: logic 0 draws a picture of a cottage, adds a bush to it, puts a
-walking figure on the screen, plays a tune and prints its first message. The other resources
+The game is tiny but plays: logic 0 draws a picture of a cottage, adds a bush to it, walks a
+figure across the meadow, plays a tune and shows its first message below the picture. The other resources
 are small but shaped like real ones: logics with encrypted message sections, pictures made of
 drawing commands, views of run-length coded cels, and sounds of four voices.
 The output is the same on every run. Usage: make_sample.py [output-folder]
@@ -38,13 +38,15 @@ def logic(code: bytes, messages: list[str]) -> bytes:
     return struct.pack("<H", len(code)) + code + section
 
 
-# Logic commands by number, each with its count of argument bytes.
+# Logic commands by number, each with its count of argument bytes (step.time and cycle.time take
+# an object and a variable).
 COMMANDS = {
     "return": (0x00, 0), "assignn": (0x03, 2), "set": (0x0C, 1), "load.pic": (0x18, 1),
     "draw.pic": (0x19, 1), "show.pic": (0x1A, 0), "discard.pic": (0x1B, 1),
     "load.view": (0x1E, 1), "animate.obj": (0x21, 1), "draw": (0x23, 1), "position": (0x25, 3),
-    "set.view": (0x29, 2), "cycle.time": (0x4C, 2), "load.sound": (0x62, 1), "sound": (0x63, 2),
-    "print": (0x65, 1), "add.to.pic": (0x7A, 7),
+    "set.view": (0x29, 2), "cycle.time": (0x4C, 2), "step.time": (0x50, 2), "load.sound": (0x62, 1), "sound": (0x63, 2),
+    "stop.cycling": (0x46, 1), "move.obj": (0x51, 5), "print": (0x65, 1),
+    "display": (0x67, 3), "add.to.pic": (0x7A, 7),
 }
 IF, NOT, END_TEST, ISSET = 0xFF, 0xFD, 0xFF, 0x07
 
@@ -60,13 +62,25 @@ def if_not_set(flag: int, body: bytes) -> bytes:
     return bytes([IF, NOT, ISSET, flag, END_TEST]) + struct.pack("<H", len(body)) + body
 
 
+def if_set(flag: int, body: bytes) -> bytes:
+    """if (isset(flag)) { body }."""
+    return bytes([IF, ISSET, flag, END_TEST]) + struct.pack("<H", len(body)) + body
+
+
 def game_code() -> bytes:
     """Logic 0 runs on every cycle; on the first one (flag 200 not yet set) it sets the scene:
-    picture 0 with view 0 added to it as a bush, view 1 as a walking figure, sound 0 playing
-    (flag 202 is set when it ends) and message 1 in a window."""
-    started, picture_var, sound_done, figure = 200, 201, 202, 1
-    body = b"".join([
+    picture 0 with view 0 added to it as a bush, view 1 as a figure that walks across the
+    meadow to the cottage (flag 203 is set when it is there, and it stops), sound 0 playing
+    (flag 202 is set when it ends) and message 1 on the text line below the picture, which,
+    unlike a message window, does not wait for a key."""
+    started, picture_var, sound_done, arrived, figure = 200, 201, 202, 203, 1
+    cycle_delay_var = 10  # the interpreter's, in twentieths of a second
+    step_time_var, cycle_time_var = 220, 221
+    setup = b"".join([
         command("set", started),
+        command("assignn", cycle_delay_var, 2),
+        command("assignn", step_time_var, 1),
+        command("assignn", cycle_time_var, 2),
         command("assignn", picture_var, 0),
         command("load.pic", picture_var),
         command("draw.pic", picture_var),
@@ -78,14 +92,21 @@ def game_code() -> bytes:
         command("load.view", 1),
         command("animate.obj", figure),
         command("set.view", figure, 1),
-        command("position", figure, 30, 140),
-        command("cycle.time", figure, 250),
+        command("position", figure, 10, 140),
+        # A move is checked only on the cycles of the object's step time, which is 0 until a
+        # room is entered or it is set.
+        command("step.time", figure, step_time_var),
+        command("cycle.time", figure, cycle_time_var),
         command("draw", figure),
+        # x, y, step size, the flag set on arrival
+        command("move.obj", figure, 80, 140, 1, arrived),
         command("load.sound", 0),
         command("sound", 0, sound_done),
-        command("print", 1),
+        # row, column, message: the text row below the picture
+        command("display", 23, 2, 1),
     ])
-    return if_not_set(started, body) + command("return")
+    return (if_not_set(started, setup) + if_set(arrived, command("stop.cycling", figure))
+            + command("return"))
 
 
 def logic_code(rng: random.Random, rooms: int, message_count: int) -> bytes:
@@ -154,6 +175,29 @@ def scene() -> bytes:
     ])
 
 
+# The bush of view 0, three cels of one loop: the bush, the bush mirrored, the bush with
+# berries; '.' is the transparent colour.
+BUSH = [
+    "......aaaa......",
+    "...aaaa2aaaa....",
+    "..aa2aaaa22aa...",
+    ".aa22aa2aaa2aaa.",
+    ".a2aaa22aa2aa2a.",
+    "aa2aa2aaaa2aa2aa",
+    "a22aaa22a2aaa22a",
+    "aa2a22aaa22a2aaa",
+    ".a22aa2a2aa22aa.",
+    "..2aa22a2aa2aa..",
+    "....22.666.22...",
+    ".......666......",
+    "......66.66.....",
+]
+BUSH_CELS = [
+    BUSH,
+    [row[::-1] for row in BUSH],
+    [row.replace("2aa", "2ca", 1) if i % 3 == 1 else row for i, row in enumerate(BUSH)],
+]
+
 # The walking figure of view 1, two cels; '.' is the transparent colour.
 FIGURE = [
     ["..666..", "..ccc..", "..ccc..", "...c...", ".44444.", "4.444.4", "4.444.4", "..444..",
@@ -200,34 +244,6 @@ def view_of_loops(loops: list[list[bytes]]) -> bytes:
         out += struct.pack("<H", at)
         at += len(block)
     return bytes(out) + b"".join(loop_blocks)
-
-
-def cel(rng: random.Random, width: int, height: int, transparent: int) -> bytes:
-    """Rows of (colour, run) bytes ending 00; like a drawn figure, most rows repeat the one
-    above them with a small change, in a few colours."""
-    palette = [transparent] + [rng.randrange(16) for _ in range(3)]
-    data = bytearray([width, height, transparent])
-    runs: list[tuple[int, int]] = []
-    for _ in range(height):
-        if not runs or rng.random() < 0.3:
-            runs, left = [], width
-            while left > 0:
-                run = min(left, rng.randrange(2, 10))
-                runs.append((rng.choice(palette), run))
-                left -= run
-        elif rng.random() < 0.5 and len(runs) > 1:
-            i = rng.randrange(len(runs))
-            runs[i] = (rng.choice(palette), runs[i][1])
-        for colour, run in runs:
-            data.append((colour << 4) | run)
-        data.append(0)  # end of row
-    return bytes(data)
-
-
-def view(rng: random.Random, loops: int, cels_per_loop: int, size: int) -> bytes:
-    """A view of loops of cels drawn at random."""
-    return view_of_loops([[cel(rng, size, size + rng.randrange(4), rng.randrange(16))
-                           for _ in range(cels_per_loop)] for _ in range(loops)])
 
 
 def sound(rng: random.Random, notes: int) -> bytes:
@@ -296,7 +312,7 @@ def main() -> None:
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent / "sample"
     rng = random.Random(1987)
     messages = [
-        "You are standing in front of a small cottage.",
+        "You stand before a small cottage.",
         "The door is locked.",
         "A key lies in the grass. You pick it up.",
         "Nothing happens.",
@@ -321,7 +337,7 @@ def main() -> None:
             (2, 2, picture(rng, 70)),
         ],
         "view": [
-            (0, 1, view(rng, 4, 4, 24)),
+            (0, 1, view_of_loops([[drawn_cel(rows, 0) for rows in BUSH_CELS]])),
             (1, 2, view_of_loops([[drawn_cel(rows, 0) for rows in FIGURE]])),
         ],
         "sound": [
