@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
-# Plays respack's builds of a game in ScummVM, headless, and checks that each one plays.
+# Plays respack's builds of a game in ScummVM, headless, and checks that each one plays where
+# resunpack -t says that this ScummVM reads it, and does not play where it says it does not.
 #
-#   play_test.sh RESPACK sample SAMPLE-FOLDER    the bundled sample (res/, dir/, game/)
-#   play_test.sh RESPACK games GAMES-FOLDER      every game <name>/ with res/ and game/ in it
-#                                                (AGI_GAMES_DIR, when set, overrides the folder)
+#   play_test.sh [--root ROOT] RESPACK sample SAMPLE-FOLDER
+#                      the bundled sample (res/, dir/, game/)
+#   play_test.sh [--root ROOT] RESPACK games GAMES-FOLDER
+#                      every game <name>/ with res/ and game/ in it (AGI_GAMES_DIR, when set,
+#                      overrides the folder)
 #
-# Each game is built as version 2 (four directory files), and as version 3 compressed in the
-# combined layout (-v3 -c -gSMPL, and with -b); object and words.tok are copied beside the new
-# files. Every build, and a shared game's original files, is started in ScummVM on an X server
-# of its own (Xvfb) with a fresh configuration, no sound device and a fixed random seed.
-# ScummVM traces the logic commands it runs; the screen is taken every half second until it
-# has not changed for three seconds. A build plays when ScummVM is still running then, its log
-# shows no resource error, it took the build for the layout it is in, and:
-# - for a shared game, its screen is pixel for pixel the original's and its trace begins as
-#   the original's does;
-# - for the sample, every build shows the same screen and runs the same commands as the version
-#   2 build, and these are the commands of its logic 0 (picture, added view, screen object,
-#   sound, message). The sample's four-file version 3 builds (-v3, and -v3 -c) are checked not
-#   to play in ScummVM up to 2.7, which reads version 2 headers from four directory files.
+# --root ROOT starts the ScummVM of another system, ROOT/usr/games/scummvm, in ROOT (chroot, as
+# root; make_chroot.sh makes a Debian 13 one); its work folder is then in ROOT/tmp. resunpack is
+# taken from RESPACK's folder.
 #
-# Exit status 0 when every build plays, 1 when one does not, 77 (skipped) when ScummVM, Xvfb,
-# ImageMagick's import or the game folders are missing. A failed run keeps its work folder (logs,
-# screens as PPM files) and prints its path.
+# Each game is built as version 2 (four directory files), as version 3 compressed in the
+# combined layout (-v3 -c -gSMPL, and with -b) and as version 3 beside four directory files
+# (-v3, -v3 -c); object and words.tok are copied beside the new files. Every build, and a
+# shared game's original files, is started in ScummVM on an X server of its own (Xvfb) with a
+# fresh configuration, no sound device and a fixed random seed. ScummVM traces the logic
+# commands it runs; the screen is taken every half second until it has not changed for three
+# seconds. A build plays when ScummVM is still running then, its log shows no resource error,
+# it took the build for a game of its layout, and its screen is pixel for pixel the reference's
+# and its trace begins as the reference's does. The reference is a shared game's original
+# files, and the sample's version 2 build, which must run the commands of its logic 0 (picture,
+# added view, walking screen object, sound, text) and show the figure walking: its place differs
+# between two screens taken three seconds apart.
+# Each build's verdict is the line of resunpack -t's Readers section for this ScummVM ("ScummVM
+# up to 2.7", "ScummVM 2.8.1 and later"): a build it reads must play, one it does not must not.
+#
+# Exit status 0 when every build does what its verdict says, 1 when one does not, 77 (skipped)
+# when ScummVM, Xvfb, ImageMagick's import, the root or the game folders are missing. A failed
+# run keeps its work folder (logs, screens as PPM files) and prints its path.
 
 set -u
 
@@ -32,20 +40,41 @@ readonly MIN_SHARED_TRACE=20 # logic commands an original and its build both run
 readonly PARALLEL=4          # ScummVM runs at one time
 readonly GRACE_TICKS=30      # tenths of a second a process has to end on SIGTERM before SIGKILL
 readonly IMPORT_SECONDS=10   # the longest a screenshot may take
+readonly EARLY_SECONDS=2     # after the main loop began, the first of two screens to compare
+readonly APART_SECONDS=3     # between those two screens
 # What ScummVM's AGI engine logs when a resource or its logic cannot be read or run.
 readonly ERRORS='Illegal opcode|bad signature|BAD RESOURCE|lzw: error|unknown opcode|ERROR|Error|Assertion'
 
+root=""
+if [ "${1:-}" = --root ] && [ $# -ge 2 ]; then
+    root=$2
+    shift 2
+fi
 if [ $# -ne 3 ]; then
-    echo "usage: play_test.sh RESPACK sample|games FOLDER" >&2
+    echo "usage: play_test.sh [--root ROOT] RESPACK sample|games FOLDER" >&2
     exit 2
 fi
 respack=$1
 mode=$2
 folder=$3
+resunpack=$(dirname "$respack")/resunpack
 
-scummvm=$(command -v scummvm || true)
-if [ -z "$scummvm" ] && [ -x /usr/games/scummvm ]; then
-    scummvm=/usr/games/scummvm
+if [ -n "$root" ]; then
+    if [ ! -x "$root/usr/games/scummvm" ]; then
+        echo "SKIP: no ScummVM in $root (make it, as root, with tests/play/make_chroot.sh $root)"
+        exit $SKIP
+    fi
+    if [ "$(id -u)" != 0 ]; then
+        echo "SKIP: starting ScummVM in $root needs root (chroot)"
+        exit $SKIP
+    fi
+    root=$(realpath "$root")
+    scummvm=(chroot "$root" /usr/games/scummvm)
+else
+    scummvm=("$(command -v scummvm || true)")
+    if [ -z "${scummvm[0]}" ] && [ -x /usr/games/scummvm ]; then
+        scummvm=(/usr/games/scummvm)
+    fi
 fi
 for tool in Xvfb import; do
     if ! command -v "$tool" >/dev/null; then
@@ -53,16 +82,29 @@ for tool in Xvfb import; do
         exit $SKIP
     fi
 done
-if [ -z "$scummvm" ]; then
+if [ -z "${scummvm[0]}" ]; then
     echo "SKIP: scummvm is not installed (Debian: apt-get install scummvm xvfb imagemagick)"
     exit $SKIP
 fi
-if [ ! -x "$respack" ]; then
-    echo "FAIL: no respack at $respack"
-    exit 1
-fi
+for program in "$respack" "$resunpack"; do
+    if [ ! -x "$program" ]; then
+        echo "FAIL: no $(basename "$program") at $program"
+        exit 1
+    fi
+done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/play_test.XXXXXX")
+# ScummVM in ROOT sees the work folder where it is in ROOT; the X server's socket is reached
+# through the abstract name space, which a chroot does not hide.
+if [ -n "$root" ]; then
+    mkdir -p "$root/tmp"
+    work=$(mktemp -d "$root/tmp/play_test.XXXXXX")
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/play_test.XXXXXX")
+fi
+# seen PATH: PATH as ScummVM sees it.
+seen() {
+    printf '%s' "${1#"$root"}"
+}
 # Stopped from outside (a test timeout): end every run this script started; each run ends its
 # ScummVM and X server.
 trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"; exit 1' TERM INT
@@ -129,15 +171,18 @@ play() {
     fi
     local display
     display=:$(tr -d '\n' <"$run/display")
-    HOME=$run/home XDG_CONFIG_HOME=$run/home XDG_CACHE_HOME=$run/home XDG_DATA_HOME=$run/home \
-        XDG_RUNTIME_DIR=$run/home SDL_AUDIODRIVER=dummy DISPLAY=$display \
-        "$scummvm" --config="$run/scummvm.ini" --logfile="$run/scummvm.log" \
-        --savepath="$run/saves" --path="$game" --auto-detect --random-seed=1 \
+    local home
+    home=$(seen "$run/home")
+    HOME=$home XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home XDG_DATA_HOME=$home \
+        XDG_RUNTIME_DIR=$home SDL_AUDIODRIVER=dummy DISPLAY=$display \
+        "${scummvm[@]}" --config="$(seen "$run/scummvm.ini")" \
+        --logfile="$(seen "$run/scummvm.log")" --savepath="$(seen "$run/saves")" \
+        --path="$(seen "$game")" --auto-detect --random-seed=1 \
         --no-fullscreen --scaler=normal --scale-factor=2 --no-filtering --no-aspect-ratio \
         -d9 --debugflags=Resources,Main,Scripts --debug-channels-only \
         >"$run/log.txt" 2>&1 </dev/null &
     vm=$!
-    local state="was still changing" previous="" same=0 sum started=$SECONDS
+    local state="was still changing" previous="" same=0 sum started=$SECONDS main_at="" early_at=""
     while ((SECONDS - started < DEADLINE_SECONDS)); do
         sleep 0.5
         if ! kill -0 "$vm" 2>/dev/null; then
@@ -149,8 +194,17 @@ play() {
             break
         fi
         grep -q '^Entering main loop' "$run/log.txt" || continue
+        [ -n "$main_at" ] || main_at=$SECONDS
         timeout -s KILL "$IMPORT_SECONDS" import -display "$display" -window root \
             "ppm:$run/screen.ppm" 2>>"$run/import.log" || continue
+        # Two screens some seconds apart, to see what moves.
+        if [ -z "$early_at" ] && ((SECONDS - main_at >= EARLY_SECONDS)); then
+            cp "$run/screen.ppm" "$run/early.ppm"
+            early_at=$SECONDS
+        elif [ -n "$early_at" ] && [ ! -f "$run/later.ppm" ] &&
+            ((SECONDS - early_at >= APART_SECONDS)); then
+            cp "$run/screen.ppm" "$run/later.ppm"
+        fi
         sum=$(md5sum <"$run/screen.ppm")
         if [ "$sum" = "$previous" ]; then
             same=$((same + 1))
@@ -184,7 +238,7 @@ start_runs() {
 }
 
 # played RUN NAME LAYOUT: whether the run settled with no resource error, ScummVM having taken
-# the folder as a game of LAYOUT ("v2" or "v3"); says why not otherwise.
+# the folder as a game of LAYOUT ("v2", "v3", or "v[23]" for either); says why not otherwise.
 played() {
     local run=$1 name=$2 layout=$3
     local errors
@@ -197,7 +251,7 @@ played() {
         echo "$name: ScummVM $(cat "$run/state"), showing no steady screen"
         return 1
     fi
-    if ! grep -q "Unknown $layout Game" "$run/log.txt"; then
+    if ! grep -qE "Unknown $layout Game" "$run/log.txt"; then
         echo "$name: ScummVM did not take the folder as a $layout game: $(grep -m1 -e 'detected' -e 'No game' "$run/log.txt")"
         return 1
     fi
@@ -219,15 +273,109 @@ same_trace() {
 
 # report RUN NAME: one line on how the run went.
 report() {
-    echo "$2: $(cat "$1/state"), $(wc -l <"$1/trace.txt") logic commands traced"
+    local verdict=""
+    [ -f "$1/verdict" ] && verdict="; resunpack -t: $(cat "$1/verdict")"
+    echo "$2: $(cat "$1/state"), $(wc -l <"$1/trace.txt") logic commands traced$verdict"
 }
 
 # ScummVM writes a configuration file even to say its version: keep it in the work folder.
 mkdir -p "$work/version"
-version=$(HOME=$work/version XDG_CONFIG_HOME=$work/version XDG_CACHE_HOME=$work/version \
-    XDG_DATA_HOME=$work/version "$scummvm" --config="$work/version/scummvm.ini" --version \
-    2>/dev/null | grep -m 1 '^ScummVM')
+home=$(seen "$work/version")
+version=$(HOME=$home XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home XDG_DATA_HOME=$home \
+    "${scummvm[@]}" --config="$home/scummvm.ini" --version 2>/dev/null | grep -m 1 '^ScummVM')
 echo "$version"
+# The line of resunpack -t's Readers section that speaks for this ScummVM.
+case $version in
+"ScummVM 0."* | "ScummVM 1."* | "ScummVM 2."[0-7][.\ ]*)
+    readers_line="Original interpreter, ScummVM up to 2.7, NAGI"
+    ;;
+*) readers_line="ScummVM 2.8.1 and later" ;;
+esac
+
+# verdict NAME FILES: what resunpack -t says of this ScummVM and the build FILES ("reads it",
+# "does not read it: ..."), kept in $work/NAME/verdict.
+verdict() {
+    "$resunpack" -t "$2" </dev/null >"$work/$1/check.txt" 2>&1
+    awk -v line="$readers_line: " 'index($0, line) == 1 { print substr($0, length(line) + 1); exit }' \
+        "$work/$1/check.txt" >"$work/$1/verdict"
+    if [ ! -s "$work/$1/verdict" ]; then
+        fail "$1: resunpack -t has no line for $readers_line: $(tr '\n' ' ' <"$work/$1/check.txt")"
+        return 1
+    fi
+}
+
+# figure_x SCREEN: the left edge, in screen pixels, of the sample's walking figure on SCREEN (its
+# legs are the only blue of the scene); nothing when it is not there.
+figure_x() {
+    local box
+    box=$(convert "$1" -fuzz 10% -fill black +opaque '#0000AA' -format %@ info: 2>/dev/null)
+    # WxH+X+Y; a screen without the colour gives a box of width 0 or the whole screen.
+    case $box in
+    0x* | 640x480+*) ;;
+    *x*+*+*)
+        box=${box#*+}
+        echo "${box%%+*}"
+        ;;
+    esac
+}
+
+# walks RUN NAME: whether the sample's figure is further right on the run's later screen than
+# on its early one; says why not otherwise.
+walks() {
+    local run=$1 name=$2 early later
+    if [ ! -f "$run/early.ppm" ] || [ ! -f "$run/later.ppm" ]; then
+        echo "$name: no two screens $APART_SECONDS s apart"
+        return 1
+    fi
+    early=$(figure_x "$run/early.ppm")
+    later=$(figure_x "$run/later.ppm")
+    if [ -z "$early" ] || [ -z "$later" ]; then
+        echo "$name: the walking figure is not on the screen"
+        return 1
+    fi
+    if [ "$later" -le "$early" ]; then
+        echo "$name: the figure does not walk (at x $early, then at x $later)"
+        return 1
+    fi
+    echo "$name: the figure walks from x $early to x $later in $APART_SECONDS s"
+}
+
+# check_build RUN REFERENCE NAME LAYOUT MINIMUM: holds the run against its verdict: a build
+# that this ScummVM reads plays as the reference does (MINIMUM logic commands traced the same at
+# least), one that it does not read does not play.
+check_build() {
+    local run=$1 reference=$2 name=$3 layout=$4 minimum=$5
+    local verdict why
+    verdict=$(cat "$run/verdict")
+    if [ "$verdict" != "reads it" ]; then
+        if played "$run" "$name" "v[23]" >/dev/null && cmp -s "$run/screen.ppm" "$reference/screen.ppm"; then
+            fail "$name: plays in ${version%% (*}, though resunpack -t says: $verdict"
+        else
+            echo "$name: does not play in ${version%% (*}, as resunpack -t says"
+        fi
+        return 0
+    fi
+    if ! why=$(played "$run" "$name" "$layout"); then
+        fail "$why (resunpack -t says: reads it)"
+        return 1
+    fi
+    same_trace "$run" "$reference" "$minimum" ||
+        fail "$name: ran other logic commands than the $(basename "$reference")"
+    cmp -s "$run/screen.ppm" "$reference/screen.ppm" ||
+        fail "$name: shows another screen than the $(basename "$reference")"
+}
+
+# Every build: NAME:SWITCHES, and the layout ScummVM is to take it for.
+builds=("v2:" "v3-c-g:-v3 -c -gSMPL" "v3-c-b-g:-v3 -c -b -gSMPL" "v3-four-files:-v3"
+        "v3-c-four-files:-v3 -c")
+layout_of() {
+    case $1 in
+    v2) echo v2 ;;
+    *four-files) echo "v[23]" ;;
+    *) echo v3 ;;
+    esac
+}
+
 case $mode in
 sample)
     res=$folder/res
@@ -238,67 +386,48 @@ sample)
         rm -rf "$work"
         exit $SKIP
     fi
-    builds=("v2:" "v3-c-g:-v3 -c -gSMPL" "v3-c-b-g:-v3 -c -b -gSMPL")
-    old_reader=0
-    case $version in
-    "ScummVM 0."* | "ScummVM 1."* | "ScummVM 2."[0-7][.\ ]*) old_reader=1 ;;
-    esac
-    if [ $old_reader = 1 ]; then
-        builds+=("v3-four-files:-v3" "v3-c-four-files:-v3 -c")
-    fi
     for entry in "${builds[@]}"; do
         name=${entry%%:*}
         # shellcheck disable=SC2086
         build "sample-$name" "$res" "$dir" "$files" ${entry#*:} &&
+            verdict "sample-$name" "$work/sample-$name/files" &&
             runs+=("$work/sample-$name/files $work/sample-$name")
     done
     start_runs
     # Every build is held against the version 2 build, which must play first.
     reference=$work/sample-v2
-    for entry in "${builds[@]}"; do
-        name=${entry%%:*}
-        run=$work/sample-$name
-        [ -f "$run/state" ] && [ -f "$reference/state" ] || continue
-        report "$run" "sample $name"
-        layout=v3
-        [ "$name" = v2 ] && layout=v2
-        if [ "${name%four-files}" != "$name" ]; then
-            # ScummVM up to 2.7 reads version 2 headers from four directory files.
-            if why=$(played "$run" "sample $name" v2) &&
-                why="another screen than the version 2 build" &&
-                cmp -s "$run/screen.ppm" "$reference/screen.ppm"; then
-                fail "sample $name: played, though $version reads version 2 headers there"
-            else
-                echo "sample $name: does not play, as expected of ${version%% (*}: ${why#*: }"
-            fi
-            continue
-        fi
+    if [ -f "$reference/state" ]; then
+        report "$reference" "sample v2"
         failures_before_v2=$failures
-        if ! why=$(played "$run" "sample $name" "$layout"); then
+        if ! why=$(played "$reference" "sample v2" v2); then
             fail "$why"
-            [ "$name" = v2 ] && break
-            continue
-        fi
-        if [ "$name" = v2 ]; then
+        else
+            [ "$(cat "$reference/verdict")" = "reads it" ] ||
+                fail "sample v2: resunpack -t says: $(cat "$reference/verdict")"
             for command in '.draw.pic(201' '.show.pic(' '.add.to.pic(0 0 0' '.animate.obj(1' \
-                '.draw(1' '.sound(0 202' '.print(1'; do
-                grep -qF "$command" "$run/trace.txt" ||
-                    fail "sample $name: logic 0 did not run $command...)"
+                '.draw(1' '.move.obj(1 80 140' '.sound(0 202' '.display(23 2 1'; do
+                grep -qF "$command" "$reference/trace.txt" ||
+                    fail "sample v2: logic 0 did not run $command...)"
             done
-            # The scene has sky, meadow, cottage, sun, bush, figure and a message window.
-            colours=$(identify -format %k "$run/screen.ppm" 2>/dev/null)
+            # The scene has sky, meadow, cottage, sun, bush, figure and a line of text.
+            colours=$(identify -format %k "$reference/screen.ppm" 2>/dev/null)
             [ "${colours:-0}" -ge 8 ] ||
-                fail "sample $name: the screen has ${colours:-no} colours, not the scene"
-            if [ "$failures" -gt "$failures_before_v2" ]; then
-                break
-            fi
-            continue
+                fail "sample v2: the screen has ${colours:-no} colours, not the scene"
+            if why=$(walks "$reference" "sample v2"); then echo "$why"; else fail "$why"; fi
         fi
-        same_trace "$run" "$reference" 10 ||
-            fail "sample $name: ran other logic commands than the version 2 build"
-        cmp -s "$run/screen.ppm" "$reference/screen.ppm" ||
-            fail "sample $name: shows another screen than the version 2 build"
-    done
+        if [ "$failures" -eq "$failures_before_v2" ]; then
+            for entry in "${builds[@]:1}"; do
+                name=${entry%%:*}
+                run=$work/sample-$name
+                [ -f "$run/state" ] || continue
+                report "$run" "sample $name"
+                check_build "$run" "$reference" "sample $name" "$(layout_of "$name")" 10 || continue
+                if [ "$(cat "$run/verdict")" = "reads it" ] && ! why=$(walks "$run" "sample $name"); then
+                    fail "$why"
+                fi
+            done
+        fi
+    fi
     ;;
 games)
     folder=${AGI_GAMES_DIR:-$folder}
@@ -314,15 +443,21 @@ games)
         rm -rf "$work"
         exit $SKIP
     fi
-    builds=("v2:" "v3-c-g:-v3 -c -gSMPL" "v3-c-b-g:-v3 -c -b -gSMPL")
     for game in "${games[@]}"; do
         mkdir -p "$work/$game-original"
-        runs+=("$folder/$game/game $work/$game-original")
+        original_files=$folder/$game/game
+        if [ -n "$root" ]; then
+            # ScummVM in the root sees only the root's files.
+            cp -r "$folder/$game/game" "$work/$game-original/files"
+            original_files=$work/$game-original/files
+        fi
+        runs+=("$original_files $work/$game-original")
         for entry in "${builds[@]}"; do
             name=${entry%%:*}
             # shellcheck disable=SC2086
             build "$game-$name" "$folder/$game/res" "$folder/$game/game" "$folder/$game/game" \
-                ${entry#*:} && runs+=("$work/$game-$name/files $work/$game-$name")
+                ${entry#*:} && verdict "$game-$name" "$work/$game-$name/files" &&
+                runs+=("$work/$game-$name/files $work/$game-$name")
         done
     done
     start_runs
@@ -338,21 +473,12 @@ games)
             run=$work/$game-$name
             [ -f "$run/state" ] || continue
             report "$run" "$game $name"
-            layout=v3
-            [ "$name" = v2 ] && layout=v2
-            if ! why=$(played "$run" "$game $name" "$layout"); then
-                fail "$why"
-                continue
-            fi
-            same_trace "$run" "$original" "$MIN_SHARED_TRACE" ||
-                fail "$game $name: ran other logic commands than the original"
-            cmp -s "$run/screen.ppm" "$original/screen.ppm" ||
-                fail "$game $name: shows another screen than the original"
+            check_build "$run" "$original" "$game $name" "$(layout_of "$name")" "$MIN_SHARED_TRACE"
         done
     done
     ;;
 *)
-    echo "usage: play_test.sh RESPACK sample|games FOLDER" >&2
+    echo "usage: play_test.sh [--root ROOT] RESPACK sample|games FOLDER" >&2
     exit 2
     ;;
 esac
@@ -362,5 +488,5 @@ if [ "$failures" -gt 0 ]; then
     exit 1
 fi
 rm -rf "$work"
-echo "every build plays"
+echo "every build does what resunpack -t says of ${version%% (*}"
 exit 0
