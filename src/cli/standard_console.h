@@ -6,8 +6,8 @@
 
 namespace agi {
 
-// Standard output; after a failed record, one character read from standard input (at once at
-// its end, so that a run with no one at the keyboard goes on).
+// Standard output; after a failed record, a wait for one line on standard input (see
+// wait_for_line).
 class StandardConsole : public BuildConsole {
 public:
     std::ostream& out() override { return std::cout; }

@@ -59,17 +59,6 @@ std::string read_text_file(const fs::path& path) {
 
 #ifdef _WIN32
 
-// Text as a text-mode read gives it back: each CR LF as LF.
-std::string text_mode_read(const std::string& bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
-            text += bytes[i];
-        }
-    }
-    return text;
-}
-
 // UTF-8 text in the system's wide characters.
 std::wstring widen(const std::string& text) {
     return path_from_text(text).native();
@@ -133,10 +122,7 @@ ProgramResult run_windows_program(const fs::path& program, const std::vector<std
     const fs::path error_file = streams / "stderr";
     write_text(input_file, options.input);
 
-    std::wstring command_line = quoted(program.wstring());
-    for (const std::string& arg : args) {
-        command_line += L" " + quoted(widen(arg));
-    }
+    std::wstring command_line = windows_command_line(program, args);
 
     // The environment block: every variable of this process, then the extra ones.
     std::wstring environment;
@@ -203,6 +189,24 @@ ProgramResult run_windows_program(const fs::path& program, const std::vector<std
 }  // namespace
 
 #ifdef _WIN32
+
+std::wstring windows_command_line(const fs::path& program, const std::vector<std::string>& args) {
+    std::wstring command_line = quoted(program.wstring());
+    for (const std::string& arg : args) {
+        command_line += L" " + quoted(widen(arg));
+    }
+    return command_line;
+}
+
+std::string text_mode_read(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            text += bytes[i];
+        }
+    }
+    return text;
+}
 
 ProgramResult run_program(const fs::path& program, const std::vector<std::string>& args,
                           const RunOptions& options) {

@@ -60,6 +60,13 @@ ProgramResult run_program(const std::filesystem::path& program,
                           const std::vector<std::string>& args, const RunOptions& options = {});
 
 #ifdef _WIN32
+// The command line that starts `program` with `args`, each quoted as the C runtime splits it.
+std::wstring windows_command_line(const std::filesystem::path& program,
+                                  const std::vector<std::string>& args);
+
+// Text as a text-mode read gives it back: each CR LF as LF.
+std::string text_mode_read(const std::string& bytes);
+
 // The same, ending the program after `seconds` with exit status 124, as coreutils' timeout does.
 ProgramResult run_program_with_time_limit(int seconds, const std::filesystem::path& program,
                                           const std::vector<std::string>& args,
