@@ -1,11 +1,14 @@
 #include "unpack/extraction.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/file.h"
+#include "common/path_text.h"
 #include "format/dir_entry.h"
 #include "format/file_names.h"
 
@@ -14,11 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kTemporarySuffix = ".resunpack-";
+constexpr int kTemporaryAttempts = 100;  // numbered 0 to 99: two digits at most
+
 // A new file beside `path` that no one else has made: written in full, then renamed over it.
 std::optional<std::pair<fs::path, File>> create_beside(const fs::path& path) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         fs::path temporary = path;
-        temporary += ".resunpack-" + std::to_string(attempt);
+        temporary += std::string(kTemporarySuffix) + std::to_string(attempt);
         Result<File, FileError> file = File::open(temporary, File::Mode::create);
         if (file) {
             return std::make_pair(std::move(temporary), std::move(*file));
@@ -27,7 +33,62 @@ std::optional<std::pair<fs::path, File>> create_beside(const fs::path& path) {
     return std::nullopt;
 }
 
+// A number as std::to_string writes it: decimal digits, no leading zero.
+bool is_written_number(std::string_view text) {
+    return !text.empty() && (text.size() == 1 || text[0] != '0') &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "logDir" as resunpack writes it, in this case only.
+bool is_written_directory_file_name(std::string_view name) {
+    return std::any_of(kResourceKinds.begin(), kResourceKinds.end(),
+                       [name](ResourceKind kind) { return name == directory_file_name(kind); });
+}
+
+// "logic.3", and its drawings "logic.3.png" and "logic.3.priority.png".
+bool is_resource_file_or_drawing_name(std::string_view name) {
+    for (std::string_view drawing : {".priority.png", ".png"}) {
+        if (name.ends_with(drawing)) {
+            name.remove_suffix(drawing.size());
+            break;
+        }
+    }
+    return std::any_of(kResourceKinds.begin(), kResourceKinds.end(), [name](ResourceKind kind) {
+        const std::string prefix = std::string(kind_name(kind)) + ".";
+        return name.starts_with(prefix) && is_written_number(name.substr(prefix.size()));
+    });
+}
+
+void remove_leftover_temporary_files(const fs::path& folder) {
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code type_error;
+        // Only files: resunpack never makes a link or a folder of such a name.
+        if (it->symlink_status(type_error).type() == fs::file_type::regular &&
+            is_leftover_temporary_file(path_text(it->path().filename()))) {
+            leftovers.push_back(it->path());
+        }
+    }
+    for (const fs::path& leftover : leftovers) {
+        fs::remove(leftover, error);
+    }
+}
+
 }  // namespace
+
+bool is_leftover_temporary_file(std::string_view name) {
+    const std::size_t suffix = name.rfind(kTemporarySuffix);
+    if (suffix == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view attempt = name.substr(suffix + kTemporarySuffix.size());
+    if (!is_written_number(attempt) || attempt.size() > 2) {
+        return false;
+    }
+    const std::string_view written = name.substr(0, suffix);
+    return is_written_directory_file_name(written) || is_resource_file_or_drawing_name(written);
+}
 
 // The bytes go to a new file that is renamed over the old name, so no link there (symbolic or
 // hard) is written through, and no part of a file is ever taken for the whole one.
@@ -61,6 +122,7 @@ Result<void, ExtractionFailure> create_output_folder(const fs::path& folder) {
     if (!fs::is_directory(folder, error)) {
         return Failure{ExtractionFailure{ExtractionError::cannot_create_folder, folder}};
     }
+    remove_leftover_temporary_files(folder);
     return {};
 }
 

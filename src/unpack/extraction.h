@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 #include "common/resource_kind.h"
 #include "common/result.h"
@@ -20,8 +21,14 @@ struct ExtractionFailure {
     std::filesystem::path path;
 };
 
-// Makes `folder` and the folders above it when missing.
+// Makes `folder` and the folders above it when missing, and removes from it the temporary files
+// that an earlier run stopped while writing left (see is_leftover_temporary_file).
 Result<void, ExtractionFailure> create_output_folder(const std::filesystem::path& folder);
+
+// Whether a file name is one of write_whole_file's temporary files, "logic.3.resunpack-0":
+// a name resunpack writes (a resource file, a directory file, a resource's PNG drawing), then
+// ".resunpack-" and the attempt, 0 to 99. Only such files are removed as leftovers.
+bool is_leftover_temporary_file(std::string_view name);
 
 // Replaces the file at `path` whole with `bytes`, or leaves it as it was.
 Result<void, ExtractionFailure> write_whole_file(const std::filesystem::path& path,

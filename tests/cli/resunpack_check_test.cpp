@@ -100,6 +100,26 @@ TEST(ResunpackCheck, CleanGameIsExtracted) {
                                     }));
 }
 
+// A run stopped while writing leaves its temporary file; after 100 of one name that file could
+// no longer be written. The next run into the folder removes them, and only them.
+TEST(ResunpackCheck, ExtractionRemovesTheTemporaryFilesOfAStoppedRun) {
+    GameFolders folders;
+    SmallGame{}.write(folders);
+    const fs::path out = folders.unpacked();
+    fs::create_directory(out);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        write_bytes(out / ("logic.0.resunpack-" + std::to_string(attempt)), Bytes{0x01});
+    }
+    write_bytes(out / "sndDir.resunpack-0", Bytes{0x02});
+    write_bytes(out / "notes.resunpack-0", Bytes{0x03});
+    ProgramResult result = folders.unpack();
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    std::map<std::string, Bytes> written = snapshot_folder(out);
+    EXPECT_EQ(written.size(), 4u + 4u + 1u);
+    EXPECT_EQ(written["logic.0"], Bytes{'A'});
+    EXPECT_EQ(written["notes.resunpack-0"], Bytes{0x03});
+}
+
 TEST(ResunpackCheck, SwitchesInUpperCaseForceTheVersion) {
     GameFolders folders;
     SmallGame{}.write(folders);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "in_memory_game.h"
+#include "support/named_cases.h"
 #include "support/test_support.h"
 
 namespace agi::test {
@@ -76,6 +77,74 @@ TEST(Extraction, ReportsThePathItCannotWrite) {
     ASSERT_FALSE(onto_a_folder);
     EXPECT_EQ(onto_a_folder.error().error, ExtractionError::cannot_write_file);
     EXPECT_EQ(onto_a_folder.error().path, out / "logic.1");
+}
+
+struct LeftoverCase : NamedCase {
+    std::string file_name;
+    bool leftover = false;
+};
+
+class LeftoverTemporaryFile : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(LeftoverTemporaryFile, IsATemporaryNameOfAFileResunpackWrites) {
+    EXPECT_EQ(is_leftover_temporary_file(GetParam().file_name), GetParam().leftover);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftoverTemporaryFile,
+    testing::Values(LeftoverCase{{"ResourceFile"}, "logic.12.resunpack-0", true},
+                    LeftoverCase{{"LastAttempt"}, "sound.0.resunpack-99", true},
+                    LeftoverCase{{"DirectoryFile"}, "viewDir.resunpack-3", true},
+                    LeftoverCase{{"PictureDrawing"}, "picture.1.png.resunpack-0", true},
+                    LeftoverCase{{"PriorityScreen"}, "picture.1.priority.png.resunpack-1", true},
+                    LeftoverCase{{"ViewDrawing"}, "view.7.png.resunpack-0", true},
+                    LeftoverCase{{"AttemptPastTheLast"}, "logic.1.resunpack-100", false},
+                    LeftoverCase{{"AttemptWithLeadingZero"}, "logic.1.resunpack-07", false},
+                    LeftoverCase{{"NoAttempt"}, "logic.1.resunpack-", false},
+                    LeftoverCase{{"ResourceNumberWithLeadingZero"}, "logic.01.resunpack-0", false},
+                    LeftoverCase{{"DirectoryFileInAnotherCase"}, "LOGDIR.resunpack-0", false},
+                    LeftoverCase{{"VolFile"}, "vol.0.resunpack-0", false},
+                    LeftoverCase{{"UsersFile"}, "notes.resunpack-1", false},
+                    LeftoverCase{{"OtherDrawing"}, "picture.1.jpg.resunpack-0", false},
+                    LeftoverCase{{"ResourceFileItself"}, "logic.1", false},
+                    LeftoverCase{{"SuffixTwice"}, "logic.1.resunpack-0.resunpack-0", false}),
+    CaseName());
+
+TEST(Extraction, RemovesTheTemporaryFilesAStoppedRunLeftAndNothingElse) {
+    InMemoryGame game = small_game();
+    GameReading reading = read_game(game.files(), std::nullopt);
+    TempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    // All the names logic.1 could be written through: without their removal it could not be.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        write_bytes(out / ("logic.1.resunpack-" + std::to_string(attempt)), Bytes{0x01});
+    }
+    write_bytes(out / "view.0.resunpack-4", Bytes{0x02});  // of a resource faulty now
+    write_bytes(out / "notes.resunpack-1", Bytes{0x03});
+    write_bytes(out / "logic.1.resunpack-100", Bytes{0x04});
+    fs::create_directory(out / "sound.0.resunpack-0");
+    // A link of such a name is not resunpack's: it makes files only.
+    if (test::can_make_symlinks()) {
+        write_bytes(dir / "outside", Bytes{0x05});
+        fs::create_symlink(dir / "outside", out / "picDir.resunpack-0");
+    }
+    ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
+    const std::map<std::string, Bytes> expected{
+        {"logic.1", {0xAB, 0xCD}},
+        {"logDir", game.directories[0]},
+        {"picDir", {}},
+        {"viewDir", {0x20, 0x00, 0x00}},
+        {"sndDir", {0xFF, 0xFF, 0xFF}},
+        {"notes.resunpack-1", {0x03}},
+        {"logic.1.resunpack-100", {0x04}},
+    };
+    if (test::can_make_symlinks()) {
+        EXPECT_TRUE(fs::is_symlink(out / "picDir.resunpack-0"));
+        fs::remove(out / "picDir.resunpack-0");
+    }
+    EXPECT_EQ(snapshot_folder(out), expected);
+    EXPECT_TRUE(fs::is_directory(out / "sound.0.resunpack-0"));
 }
 
 }  // namespace
