@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lzw_test_streams.h"
+#include "support/same_bytes.h"
 
 namespace agi {
 namespace {
@@ -41,7 +42,7 @@ TEST(LzwDecoder, ReadsStringsDefinedFromThePreviousCode) {
     const Codes codes = {kClear, 'A', 'B', 258, 260, kEnd};
     const Decoded decoded = decode(write_codes(codes), 100);
     EXPECT_EQ(decoded.status, LzwDecodeStatus::ok);
-    EXPECT_EQ(decoded.bytes, (Bytes{'A', 'B', 'A', 'B', 'A', 'B', 'A'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, decoded.bytes, (Bytes{'A', 'B', 'A', 'B', 'A', 'B', 'A'}));
 }
 
 TEST(LzwDecoder, StopsAtTheLengthAndWantsEndRightThere) {
@@ -49,7 +50,7 @@ TEST(LzwDecoder, StopsAtTheLengthAndWantsEndRightThere) {
     // interpreter's do, but the stream is longer than the resource.
     const Decoded cut = decode(write_codes(Codes{kClear, 'A', 'B', 258, kEnd}), 3);
     EXPECT_EQ(cut.status, LzwDecodeStatus::too_long);
-    EXPECT_EQ(cut.bytes, (Bytes{'A', 'B', 'A'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, cut.bytes, (Bytes{'A', 'B', 'A'}));
     // A further code after the output is full.
     EXPECT_EQ(decode(write_codes(Codes{kClear, 'A', 'B', 'C', kEnd}), 2).status,
               LzwDecodeStatus::too_long);
@@ -79,7 +80,8 @@ TEST(LzwDecoder, ClearRestartsTheDictionaryAndThePositions) {
     const Decoded decoded = decode(write_codes(codes), 1000);
     ASSERT_EQ(decoded.status, LzwDecodeStatus::ok);
     ASSERT_EQ(decoded.bytes.size(), 304u);
-    EXPECT_EQ(Bytes(decoded.bytes.end() - 4, decoded.bytes.end()), (Bytes{'C', 'D', 'C', 'D'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, Bytes(decoded.bytes.end() - 4, decoded.bytes.end()),
+                        (Bytes{'C', 'D', 'C', 'D'}));
 }
 
 TEST(LzwDecoder, WidensByPositionWhateverTheCode) {

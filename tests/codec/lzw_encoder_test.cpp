@@ -7,6 +7,7 @@
 
 #include "agi/codec/lzw_decoder.h"
 #include "lzw_test_streams.h"
+#include "support/same_bytes.h"
 
 namespace agi {
 namespace {
@@ -79,7 +80,7 @@ TEST(LzwEncoder, WorkedExamplesByteForByte) {
     for (const WorkedExample& example : examples) {
         SCOPED_TRACE(example.name);
         const Bytes stream = encode(example.input);
-        EXPECT_EQ(stream, example.output);
+        EXPECT_PRED_FORMAT2(test::SameBytes, stream, example.output);
         EXPECT_EQ(read_codes(stream).codes, example.codes);
         expect_round_trip(example.input, stream);
     }
@@ -102,7 +103,7 @@ TEST(LzwEncoder, EmptyInputReadsNothingFromTheInputArea) {
     // A span that starts at a byte but holds none: the byte must not be encoded.
     const std::uint8_t lying_there = 0x41;
     const Bytes stream = encode(std::span<const std::uint8_t>(&lying_there, 0));
-    EXPECT_EQ(stream, (Bytes{0x00, 0x03, 0x02}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, stream, (Bytes{0x00, 0x03, 0x02}));
 }
 
 TEST(LzwEncoder, ShapedInputsRoundTrip) {
@@ -204,8 +205,9 @@ TEST(LzwEncoder, EncoderObjectCanBeReused) {
     ASSERT_TRUE(encoder.encode(first, area));
     const std::optional<std::size_t> length = encoder.encode(second, area);
     ASSERT_TRUE(length);
-    EXPECT_EQ(Bytes(area.begin(), area.begin() + static_cast<std::ptrdiff_t>(*length)),
-              encode(second));
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        Bytes(area.begin(), area.begin() + static_cast<std::ptrdiff_t>(*length)),
+                        encode(second));
 }
 
 // The area is followed by a guard region that must stay untouched.

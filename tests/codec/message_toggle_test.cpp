@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -32,8 +33,8 @@ TEST(MessageToggle, XorsTheTextAreaWithTheRepeatingKey) {
     toggle_messages(logic);
     const std::size_t text_start = 2 + 4 + 3 + 2 * 2;
     ASSERT_EQ(logic.size(), text_start + 13);
-    EXPECT_EQ(Bytes(logic.begin(), logic.begin() + text_start),
-              Bytes(before.begin(), before.begin() + text_start));
+    EXPECT_PRED_FORMAT2(test::SameBytes, Bytes(logic.begin(), logic.begin() + text_start),
+                        Bytes(before.begin(), before.begin() + text_start));
     const std::string text(logic.begin() + text_start, logic.end());
     EXPECT_EQ(text, "Avis DurganAv");
 }
@@ -44,13 +45,14 @@ TEST(MessageToggle, TogglingTwiceRestores) {
     toggle_messages(logic);
     EXPECT_NE(logic, before);
     toggle_messages(logic);
-    EXPECT_EQ(logic, before);
+    EXPECT_PRED_FORMAT2(test::SameBytes, logic, before);
 }
 
 TEST(MessageToggle, NoMessagesStartsTheTextRightAfterTheField) {
     Bytes logic = make_logic(1, 0, Bytes{0x00, 0x00});
     toggle_messages(logic);
-    EXPECT_EQ(logic, (Bytes{0x01, 0x00, 0x10, 0x00, 0xAB, 0xCD, 'A', 'v'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, logic,
+                        (Bytes{0x01, 0x00, 0x10, 0x00, 0xAB, 0xCD, 'A', 'v'}));
 }
 
 TEST(MessageToggle, LeavesLogicsWithoutATextAreaUnchanged) {
@@ -71,7 +73,7 @@ TEST(MessageToggle, LeavesLogicsWithoutATextAreaUnchanged) {
         SCOPED_TRACE(unchanged.name);
         Bytes logic = unchanged.logic;
         toggle_messages(logic);
-        EXPECT_EQ(logic, unchanged.logic);
+        EXPECT_PRED_FORMAT2(test::SameBytes, logic, unchanged.logic);
     }
 }
 

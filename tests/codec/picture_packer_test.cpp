@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lzw_test_streams.h"
+#include "support/same_bytes.h"
 
 namespace agi {
 namespace {
@@ -43,7 +44,7 @@ TEST(PicturePacker, PacksColourBytesAsNibbles) {
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
-        EXPECT_EQ(pack(example.picture), example.packed);
+        EXPECT_PRED_FORMAT2(test::SameBytes, pack(example.picture), example.packed);
     }
 }
 
@@ -68,7 +69,7 @@ TEST(PicturePacker, UnpackingGivesLosslessPicturesBack) {
         SCOPED_TRACE(picture.size());
         ASSERT_TRUE(picture_packs_losslessly(picture));
         const Bytes packed = pack(picture);
-        EXPECT_EQ(unpack(packed, picture.size()), picture);
+        EXPECT_PRED_FORMAT2(test::SameBytes, unpack(packed, picture.size()), picture);
         Bytes output(picture.size() + 5);
         const PictureUnpackResult result = unpack_picture(packed, output);
         EXPECT_EQ(result.consumed, packed.size());
@@ -81,14 +82,14 @@ TEST(PicturePacker, UnpackingGivesLosslessPicturesBack) {
 
 TEST(PicturePacker, UnpackerStopsAtTheLengthOrWhenNoWholeByteIsLeft) {
     const Bytes packed = {0xF0, 0x34, 0x1F, 0x2A, 0x42};
-    EXPECT_EQ(unpack(packed, 3), (Bytes{0xF0, 0x03, 0x41}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, unpack(packed, 3), (Bytes{0xF0, 0x03, 0x41}));
     // 41 then a lone low nibble that is not a colour: nothing more.
     const Bytes ends_half = {0xF0, 0x54, 0x10};
     Bytes output(10);
     const PictureUnpackResult result = unpack_picture(ends_half, output);
     EXPECT_EQ(result.written, 3u);
     EXPECT_EQ(result.consumed, 3u);
-    EXPECT_EQ(unpack({}, 10), Bytes{});
+    EXPECT_PRED_FORMAT2(test::SameBytes, unpack({}, 10), Bytes{});
 }
 
 TEST(PicturePacker, RefusesAnAreaTooSmallWithoutWritingPastIt) {
@@ -127,7 +128,7 @@ TEST(PicturePacker, RandomPicturesRoundTrip) {
         }
         SCOPED_TRACE(picture.size());
         const Bytes packed = pack(picture);
-        EXPECT_EQ(unpack(packed, picture.size()), picture);
+        EXPECT_PRED_FORMAT2(test::SameBytes, unpack(packed, picture.size()), picture);
     }
 }
 

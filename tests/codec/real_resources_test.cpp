@@ -9,6 +9,7 @@
 #include "agi/codec/lzw_encoder.h"
 #include "agi/codec/message_toggle.h"
 #include "agi/codec/picture_packer.h"
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -58,7 +59,7 @@ TEST(RealResources, EveryFileRoundTripsThroughTheLzwCodec) {
         const LzwDecodeResult result = lzw_decode(stream, decoded);
         EXPECT_EQ(result.status, LzwDecodeStatus::ok);
         EXPECT_EQ(result.written, resource.size());
-        EXPECT_EQ(decoded, resource);
+        EXPECT_PRED_FORMAT2(test::SameBytes, decoded, resource);
     }
     // Real resources are not noise: most of them get shorter.
     EXPECT_GT(smaller, files.size() / 2);
@@ -85,7 +86,7 @@ TEST(RealResources, EveryPictureRoundTripsThroughThePacker) {
         const PictureUnpackResult result = unpack_picture(packed, unpacked);
         EXPECT_EQ(result.written, picture.size());
         EXPECT_EQ(result.consumed, packed.size());
-        EXPECT_EQ(unpacked, picture);
+        EXPECT_PRED_FORMAT2(test::SameBytes, unpacked, picture);
     }
     if (pictures == 0) {
         GTEST_SKIP() << "no real pictures found (set AGI_GAMES_DIR)";
@@ -109,7 +110,7 @@ TEST(RealResources, EveryLogicTogglesBackAndDecryptsToReadableText) {
             EXPECT_EQ(logic.back(), 0x00);
         }
         toggle_messages(logic);
-        EXPECT_EQ(logic, original);
+        EXPECT_PRED_FORMAT2(test::SameBytes, logic, original);
     }
     if (logics == 0) {
         GTEST_SKIP() << "no real logics found (set AGI_GAMES_DIR)";

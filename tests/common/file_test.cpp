@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -17,7 +18,7 @@ TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesMore) {
 
     auto fits = read_whole_file(dir / "fits", 10);
     ASSERT_TRUE(fits);
-    EXPECT_EQ(*fits, test::Bytes(10, 0xAB));
+    EXPECT_PRED_FORMAT2(test::SameBytes, *fits, test::Bytes(10, 0xAB));
 
     auto too_big = read_whole_file(dir / "too-big", 10);
     ASSERT_FALSE(too_big);
@@ -44,7 +45,7 @@ TEST(ReadWholeFile, TakesMemoryForWhatTheFileHoldsNotForTheLimit) {
     ASSERT_TRUE(file->read_some(first));
     auto rest = file->read_all(7);
     ASSERT_TRUE(rest);
-    EXPECT_EQ(*rest, (test::Bytes{4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, *rest, (test::Bytes{4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST(ReadWholeFile, FolderAndMissingFileCannotBeOpened) {
@@ -69,7 +70,8 @@ TEST(File, AppendsAtTheEndAndTellsTheSize) {
     ASSERT_TRUE(file->write_all(more));
     ASSERT_TRUE(file->write_all({}));
     ASSERT_TRUE(file->close());
-    EXPECT_EQ(test::read_bytes(dir / "vol"), (test::Bytes{1, 2, 3, 4, 5}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "vol"),
+                        (test::Bytes{1, 2, 3, 4, 5}));
 }
 
 TEST(File, CreatesOnlyWhereNoFileIsThere) {
@@ -79,11 +81,11 @@ TEST(File, CreatesOnlyWhereNoFileIsThere) {
     const test::Bytes bytes{9, 8};
     ASSERT_TRUE(created->write_all(bytes));
     ASSERT_TRUE(created->close());
-    EXPECT_EQ(test::read_bytes(dir / "new"), bytes);
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "new"), bytes);
     auto again = File::open(dir / "new", File::Mode::create);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error(), FileError::cannot_open);
-    EXPECT_EQ(test::read_bytes(dir / "new"), bytes);
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "new"), bytes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/named_cases.h"
+#include "support/same_bytes.h"
 
 namespace agi {
 namespace {
@@ -20,13 +21,16 @@ TEST(CombinedDirectory, SectionsRunToTheNextOffsetAndTheLastToTheEnd) {
                      0xFF, 0xFF, 0xFF, 0x30, 0x00, 0x00};             // sound
     auto sections = CombinedDirectory::split(file);
     ASSERT_TRUE(sections);
-    EXPECT_EQ(Bytes(sections->values[0].begin(), sections->values[0].end()),
-              (Bytes{0x00, 0x00, 0x00, 0x10, 0x01, 0x02}));
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        Bytes(sections->values[0].begin(), sections->values[0].end()),
+                        (Bytes{0x00, 0x00, 0x00, 0x10, 0x01, 0x02}));
     EXPECT_TRUE(sections->values[1].empty());
-    EXPECT_EQ(Bytes(sections->values[2].begin(), sections->values[2].end()),
-              (Bytes{0x20, 0x00, 0x07}));
-    EXPECT_EQ(Bytes(sections->values[3].begin(), sections->values[3].end()),
-              (Bytes{0xFF, 0xFF, 0xFF, 0x30, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        Bytes(sections->values[2].begin(), sections->values[2].end()),
+                        (Bytes{0x20, 0x00, 0x07}));
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        Bytes(sections->values[3].begin(), sections->values[3].end()),
+                        (Bytes{0xFF, 0xFF, 0xFF, 0x30, 0x00, 0x00}));
 }
 
 TEST(CombinedDirectory, OffsetsAreLittleEndian) {

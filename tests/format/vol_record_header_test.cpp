@@ -1,4 +1,5 @@
 #include "format/vol_record_header.h"
+#include "support/same_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ TEST(VolRecordHeader, VersionTwoHasNoStoredLengthAndNoFlag) {
                            .packed_picture = true,
                            .length = 600,
                            .stored_length = 570};
-    EXPECT_EQ(encoded(header), (std::vector<std::uint8_t>{0x12, 0x34, 0x01, 0x58, 0x02}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, encoded(header),
+                        (std::vector<std::uint8_t>{0x12, 0x34, 0x01, 0x58, 0x02}));
 }
 
 TEST(VolRecordHeader, VersionThreePackedPictureRoundTrips) {
@@ -29,7 +31,8 @@ TEST(VolRecordHeader, VersionThreePackedPictureRoundTrips) {
                            .length = 600,
                            .stored_length = 570};
     std::vector<std::uint8_t> bytes = encoded(header);
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x12, 0x34, 0x81, 0x58, 0x02, 0x3A, 0x02}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, bytes,
+                        (std::vector<std::uint8_t>{0x12, 0x34, 0x81, 0x58, 0x02, 0x3A, 0x02}));
     std::optional<VolRecordHeader> decoded = VolRecordHeader::decode(bytes, HeaderVersion::v3);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->vol, 1);

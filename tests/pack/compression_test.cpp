@@ -5,6 +5,7 @@
 #include "agi/codec/lzw_decoder.h"
 #include "agi/codec/lzw_encoder.h"
 #include "agi/codec/message_toggle.h"
+#include "support/same_bytes.h"
 #include "support/test_resources.h"
 #include "support/test_support.h"
 
@@ -31,7 +32,7 @@ const ResourceOptions kAllowed{};
 const ResourceOptions kForbidden{0, 1};
 
 void expect_as_it_is(const Stored& stored, const Bytes& resource) {
-    EXPECT_EQ(stored.bytes, resource);
+    EXPECT_PRED_FORMAT2(test::SameBytes, stored.bytes, resource);
     EXPECT_FALSE(stored.packed_picture);
 }
 
@@ -49,7 +50,7 @@ TEST(Compression, NothingIsCompressedWithoutTheSwitchOrWhenTheOptionsForbidIt) {
 TEST(Compression, PicturesArePackedAndFlaggedOnlyWhenTheLengthChanges) {
     const Bytes packable{0xF0, 0x03, 0x41, 0xF2, 0x0A, 0x42};
     Stored packed = compress(packable, ResourceKind::picture, kAllowed, true);
-    EXPECT_EQ(packed.bytes, (Bytes{0xF0, 0x34, 0x1F, 0x2A, 0x42}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, packed.bytes, (Bytes{0xF0, 0x34, 0x1F, 0x2A, 0x42}));
     EXPECT_TRUE(packed.packed_picture);
 
     for (const Bytes& same_length :
@@ -71,11 +72,12 @@ TEST(Compression, PictureThatWouldNotPackLosslesslyIsStoredAsItIs) {
 
 TEST(Compression, ViewsAndSoundsAreLzwEncodedEvenWhenThatMakesThemLonger) {
     Stored one_byte = compress(Bytes{0x41}, ResourceKind::view, kAllowed, true);
-    EXPECT_EQ(one_byte.bytes, (Bytes{0x00, 0x83, 0x04, 0x04}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, one_byte.bytes, (Bytes{0x00, 0x83, 0x04, 0x04}));
     EXPECT_FALSE(one_byte.packed_picture);
 
     Stored zeros = compress(Bytes(16, 0x00), ResourceKind::sound, kAllowed, true);
-    EXPECT_EQ(zeros.bytes, (Bytes{0x00, 0x01, 0x08, 0x1C, 0x48, 0xB0, 0x20, 0x80, 0x80}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, zeros.bytes,
+                        (Bytes{0x00, 0x01, 0x08, 0x1C, 0x48, 0xB0, 0x20, 0x80, 0x80}));
     EXPECT_FALSE(zeros.packed_picture);
 }
 
@@ -92,7 +94,7 @@ TEST(Compression, LzwResultLargerThanTheStoredLengthFieldIsNotWritten) {
     EXPECT_GT(grown.bytes.size(), small_noise.size());
     Bytes decoded(small_noise.size());
     EXPECT_EQ(lzw_decode(grown.bytes, decoded).written, small_noise.size());
-    EXPECT_EQ(decoded, small_noise);
+    EXPECT_PRED_FORMAT2(test::SameBytes, decoded, small_noise);
 }
 
 TEST(Compression, LogicIsEncodedWithItsMessageTextInPlainAndItsBytesUntouched) {
@@ -100,7 +102,7 @@ TEST(Compression, LogicIsEncodedWithItsMessageTextInPlainAndItsBytesUntouched) {
     const Bytes logic = test::logic_with_message(code, "The door is locked. The door is locked.");
     const Bytes file_bytes = logic;
     Stored stored = compress(logic, ResourceKind::logic, kAllowed, true);
-    EXPECT_EQ(logic, file_bytes);
+    EXPECT_PRED_FORMAT2(test::SameBytes, logic, file_bytes);
     EXPECT_LT(stored.bytes.size(), logic.size());
     EXPECT_FALSE(stored.packed_picture);
 
@@ -108,7 +110,7 @@ TEST(Compression, LogicIsEncodedWithItsMessageTextInPlainAndItsBytesUntouched) {
     toggle_messages(plain);
     Bytes decoded(logic.size());
     EXPECT_EQ(lzw_decode(stored.bytes, decoded).written, logic.size());
-    EXPECT_EQ(decoded, plain);
+    EXPECT_PRED_FORMAT2(test::SameBytes, decoded, plain);
 }
 
 // Such a record reads as stored as it is, and the interpreter toggles its text itself: it must

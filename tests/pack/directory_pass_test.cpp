@@ -11,6 +11,7 @@
 
 #include "pack/build.h"
 #include "support/game_folders.h"
+#include "support/same_bytes.h"
 #include "support/skips.h"
 #include "support/test_support.h"
 
@@ -67,8 +68,9 @@ TEST(DirectoryPass, OneNewEntryPerWholeInputEntryAndFailedRecordsLeftEmpty) {
     PassOutcome pass =
         pack_directory(ResourceKind::logic, directory, f.settings, f.finder, packer, f.console);
     EXPECT_TRUE(pass.record_failed);
-    EXPECT_EQ(pass.entries, (test::Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x10,
-                                         0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes, pass.entries,
+        (test::Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x00, 0x00}));
     // The options of an empty entry are not read; those of a missing resource are.
     const std::string before_failure = "logic.0\nlogic.1\nlogic.2\nCompression disabled\n";
     EXPECT_EQ(f.console.printed.str(), before_failure + "logic.3\n");
@@ -76,10 +78,10 @@ TEST(DirectoryPass, OneNewEntryPerWholeInputEntryAndFailedRecordsLeftEmpty) {
     EXPECT_EQ(f.console.failures[0].error, BuildError::resource_unreadable);
     EXPECT_EQ(f.console.failures[0].path, f.settings.resource_path / "logic.2");
     EXPECT_EQ(f.console.printed_at_failure, std::vector<std::string>{before_failure});
-    EXPECT_EQ(test::read_bytes(f.settings.output_path / "vol.0"),
-              (test::Bytes{0x12, 0x34, 0x00, 0x02, 0x00, 0x02, 0x00, 0xAA, 0xBB}));
-    EXPECT_EQ(test::read_bytes(f.settings.output_path / "vol.1"),
-              (test::Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0x01, 0x00, 0xCC}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(f.settings.output_path / "vol.0"),
+                        (test::Bytes{0x12, 0x34, 0x00, 0x02, 0x00, 0x02, 0x00, 0xAA, 0xBB}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(f.settings.output_path / "vol.1"),
+                        (test::Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0x01, 0x00, 0xCC}));
 }
 
 TEST(Build, MissingInputDirectoryFileEndsTheBuildAfterTheEarlierPasses) {
@@ -91,7 +93,8 @@ TEST(Build, MissingInputDirectoryFileEndsTheBuildAfterTheEarlierPasses) {
     EXPECT_EQ(build.error().error, BuildError::directory_unopenable);
     EXPECT_EQ(build.error().path, f.settings.dir_path / "sndDir");
     EXPECT_TRUE(f.console.printed.str().ends_with("\nProcessing sounds\n\n"));
-    EXPECT_EQ(test::read_bytes(f.settings.output_path / "logDir"), (test::Bytes{0xFF, 0xFF, 0xFF}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(f.settings.output_path / "logDir"),
+                        (test::Bytes{0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(fs::exists(f.settings.output_path / "sndDir"));
     EXPECT_TRUE(f.console.failures.empty());
 }

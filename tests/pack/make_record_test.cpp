@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -19,29 +20,36 @@ Bytes record(const Bytes& resource, ResourceKind kind, const RecordFormat& forma
 
 TEST(MakeRecord, HeaderOfEachVersionThenTheStoredBytes) {
     const Bytes picture{0xF0, 0x03, 0x41, 0xF2, 0x0A, 0x42};
-    EXPECT_EQ(record(picture, ResourceKind::picture, {HeaderVersion::v2, false}, 1),
-              (Bytes{0x12, 0x34, 0x01, 0x06, 0x00, 0xF0, 0x03, 0x41, 0xF2, 0x0A, 0x42}));
-    EXPECT_EQ(
-        record(picture, ResourceKind::picture, {HeaderVersion::v3, false}, 1),
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        record(picture, ResourceKind::picture, {HeaderVersion::v2, false}, 1),
+                        (Bytes{0x12, 0x34, 0x01, 0x06, 0x00, 0xF0, 0x03, 0x41, 0xF2, 0x0A, 0x42}));
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes, record(picture, ResourceKind::picture, {HeaderVersion::v3, false}, 1),
         (Bytes{0x12, 0x34, 0x01, 0x06, 0x00, 0x06, 0x00, 0xF0, 0x03, 0x41, 0xF2, 0x0A, 0x42}));
-    EXPECT_EQ(record(picture, ResourceKind::picture, {HeaderVersion::v3, true}, 1),
-              (Bytes{0x12, 0x34, 0x81, 0x06, 0x00, 0x05, 0x00, 0xF0, 0x34, 0x1F, 0x2A, 0x42}));
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes, record(picture, ResourceKind::picture, {HeaderVersion::v3, true}, 1),
+        (Bytes{0x12, 0x34, 0x81, 0x06, 0x00, 0x05, 0x00, 0xF0, 0x34, 0x1F, 0x2A, 0x42}));
     // Options that forbid compression keep the bytes as they are.
-    EXPECT_EQ(record(picture, ResourceKind::picture, {HeaderVersion::v3, true}, 1, {0, 1}),
-              record(picture, ResourceKind::picture, {HeaderVersion::v3, false}, 1));
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes,
+        record(picture, ResourceKind::picture, {HeaderVersion::v3, true}, 1, {0, 1}),
+        record(picture, ResourceKind::picture, {HeaderVersion::v3, false}, 1));
 }
 
 TEST(MakeRecord, EmptyResourceGivesTheHeaderAlone) {
-    EXPECT_EQ(record({}, ResourceKind::view, {HeaderVersion::v2, false}, 4),
-              (Bytes{0x12, 0x34, 0x04, 0x00, 0x00}));
-    EXPECT_EQ(record({}, ResourceKind::view, {HeaderVersion::v3, false}, 4),
-              (Bytes{0x12, 0x34, 0x04, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        record({}, ResourceKind::view, {HeaderVersion::v2, false}, 4),
+                        (Bytes{0x12, 0x34, 0x04, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        record({}, ResourceKind::view, {HeaderVersion::v3, false}, 4),
+                        (Bytes{0x12, 0x34, 0x04, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST(MakeRecord, CompressedViewCarriesBothLengthsAndNoFlag) {
     // A view of one byte grows to CLEAR, the byte and END: S = 4 > L = 1.
-    EXPECT_EQ(record({0x41}, ResourceKind::view, {HeaderVersion::v3, true}, 0),
-              (Bytes{0x12, 0x34, 0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x83, 0x04, 0x04}));
+    EXPECT_PRED_FORMAT2(test::SameBytes,
+                        record({0x41}, ResourceKind::view, {HeaderVersion::v3, true}, 0),
+                        (Bytes{0x12, 0x34, 0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x83, 0x04, 0x04}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "format/vol_record_header.h"
 #include "support/read_back.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace fs = std::filesystem;
@@ -150,9 +151,11 @@ ProgramResult GameFolders::keeping_inputs(const std::function<ProgramResult()>& 
     const auto dir_before = snapshot(dir());
     const auto game_before = snapshot(game());
     ProgramResult result = run();
-    EXPECT_EQ(snapshot(res()), res_before) << "the resource folder changed";
-    EXPECT_EQ(snapshot(dir()), dir_before) << "the dir folder changed";
-    EXPECT_EQ(snapshot(game()), game_before) << "the game folder changed";
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(res()), res_before)
+        << "the resource folder changed";
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(dir()), dir_before) << "the dir folder changed";
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(game()), game_before)
+        << "the game folder changed";
     return result;
 }
 
@@ -200,7 +203,9 @@ void GameFolders::expect_built(HeaderVersion version,
             ASSERT_NE(vol, starts.end()) << name << ": no VOL file";
             EXPECT_EQ(vol->second.count(entries[n]->offset), 1u)
                 << name << " points at no record start";
-            EXPECT_EQ(entries[n]->resource, read_bytes(resource_file(kind, number))) << name;
+            EXPECT_PRED_FORMAT2(test::SameBytes, entries[n]->resource,
+                                read_bytes(resource_file(kind, number)))
+                << name;
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "in_memory_game.h"
 #include "support/named_cases.h"
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi::test {
@@ -28,13 +29,14 @@ TEST(Extraction, WritesCleanResourcesAndWholeDirectoryEntries) {
     const fs::path out = dir / "new" / "out";  // created with its parent
     ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
 
-    EXPECT_EQ(snapshot_folder(out), (std::map<std::string, Bytes>{
-                                        {"logic.1", {0xAB, 0xCD}},
-                                        {"logDir", game.directories[0]},
-                                        {"picDir", {}},
-                                        {"viewDir", {0x20, 0x00, 0x00}},
-                                        {"sndDir", {0xFF, 0xFF, 0xFF}},
-                                    }));
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out),
+                        (std::map<std::string, Bytes>{
+                            {"logic.1", {0xAB, 0xCD}},
+                            {"logDir", game.directories[0]},
+                            {"picDir", {}},
+                            {"viewDir", {0x20, 0x00, 0x00}},
+                            {"sndDir", {0xFF, 0xFF, 0xFF}},
+                        }));
 }
 
 TEST(Extraction, ReplacesItsOwnFilesOnlyAndNeverWritesThroughALink) {
@@ -53,12 +55,12 @@ TEST(Extraction, ReplacesItsOwnFilesOnlyAndNeverWritesThroughALink) {
     }
 
     ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
-    EXPECT_EQ(read_bytes(out / "logic.1"), (Bytes{0xAB, 0xCD}));
-    EXPECT_EQ(read_bytes(out / "view.0"), (Bytes{0x22}));
-    EXPECT_EQ(read_bytes(out / "notes.txt"), (Bytes{0x33}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "logic.1"), (Bytes{0xAB, 0xCD}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "view.0"), (Bytes{0x22}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "notes.txt"), (Bytes{0x33}));
     EXPECT_FALSE(fs::is_symlink(out / "logDir"));
-    EXPECT_EQ(read_bytes(out / "logDir"), game.directories[0]);
-    EXPECT_EQ(read_bytes(dir / "outside"), (Bytes{0x44}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "logDir"), game.directories[0]);
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(dir / "outside"), (Bytes{0x44}));
 }
 
 TEST(Extraction, ReportsThePathItCannotWrite) {
@@ -143,7 +145,7 @@ TEST(Extraction, RemovesTheTemporaryFilesAStoppedRunLeftAndNothingElse) {
         EXPECT_TRUE(fs::is_symlink(out / "picDir.resunpack-0"));
         fs::remove(out / "picDir.resunpack-0");
     }
-    EXPECT_EQ(snapshot_folder(out), expected);
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out), expected);
     EXPECT_TRUE(fs::is_directory(out / "sound.0.resunpack-0"));
 }
 

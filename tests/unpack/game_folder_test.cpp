@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/named_cases.h"
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi::test {
@@ -72,9 +73,10 @@ TEST(GameFolder, FourFilesAreFoundIgnoringCaseWithTheVolFilesTheEntriesName) {
     EXPECT_EQ(game.layout.layout, DirectoryLayout::four_files);
     EXPECT_EQ(game.directory_paths.values[0], dir / "LOGDIR");
     EXPECT_EQ(game.directory_paths.values[2], dir / "ViewDir");
-    EXPECT_EQ(game.directories.values[0], (Bytes{0x00, 0x00, 0x00, 0x20, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.directories.values[0],
+                        (Bytes{0x00, 0x00, 0x00, 0x20, 0x00, 0x00}));
     // A trailing part entry stays in the bytes; readers take whole entries only.
-    EXPECT_EQ(game.directories.values[3], (Bytes{0x30, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.directories.values[3], (Bytes{0x30, 0x00}));
     EXPECT_EQ(game.vol_paths[0], dir / "VOL.0");
     EXPECT_EQ(game.vols[0], (Bytes{0x12, 0x34}));
     EXPECT_FALSE(game.vols[1]);
@@ -94,9 +96,9 @@ TEST(GameFolder, CombinedDirectoryIsSplitAndItsVolFilesFoundByItsId) {
     const GameFolder& game = *result;
     EXPECT_EQ(game.layout.layout, DirectoryLayout::combined);
     EXPECT_EQ(game.directory_paths.values[3], dir / "GRDIR");
-    EXPECT_EQ(game.directories.values[0], (Bytes{0x10, 0x00, 0x05}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.directories.values[0], (Bytes{0x10, 0x00, 0x05}));
     EXPECT_TRUE(game.directories.values[1].empty());
-    EXPECT_EQ(game.directories.values[3], (Bytes{0x00, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.directories.values[3], (Bytes{0x00, 0x00, 0x00}));
     EXPECT_EQ(game.vol_paths[0], dir / "GRVOL.0");
     EXPECT_EQ(game.vol_paths[1], dir / "grvol.1");
     EXPECT_EQ(game.vols[1], (Bytes{0x01}));

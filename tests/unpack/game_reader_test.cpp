@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "in_memory_game.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -30,10 +31,10 @@ TEST(GameReader, ReadsEveryUsedEntryInKindOrderWithTotals) {
     EXPECT_EQ(reading.resources[0].kind, ResourceKind::logic);
     EXPECT_EQ(reading.resources[0].number, 0);
     EXPECT_EQ(reading.resources[1].number, 2);
-    EXPECT_EQ(reading.resources[1].record.bytes, Bytes{'A'});
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[1].record.bytes, Bytes{'A'});
     EXPECT_EQ(reading.resources[2].kind, ResourceKind::picture);
     EXPECT_EQ(reading.resources[2].number, 1);
-    EXPECT_EQ(reading.resources[2].record.bytes, kUnpackedPicture);
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[2].record.bytes, kUnpackedPicture);
     EXPECT_EQ(reading.resources[3].kind, ResourceKind::sound);
     EXPECT_EQ(reading.resources[3].record.fault, RecordFault::no_vol_file);
 
@@ -64,7 +65,8 @@ TEST(GameReader, VersionOfASwitchIsTakenOverTheRecords) {
     // Still walked: readers that look at the first VOL file are judged by it.
     ASSERT_TRUE(reading.walk);
     EXPECT_EQ(reading.walk->chained, 3u);
-    EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x03, 0x00, 0x01}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[0].record.bytes,
+                        (Bytes{0x03, 0x00, 0x01}));
 }
 
 TEST(GameReader, CombinedDirectoryIsReadWithVersion3UnlessASwitchSaysOtherwise) {
@@ -92,8 +94,8 @@ TEST(GameReader, VersionTwoGameIsFoundAndCopied) {
     GameReading reading = read_game(game.files(), std::nullopt);
     EXPECT_EQ(reading.header_version, HeaderVersion::v2);
     ASSERT_EQ(reading.resources.size(), 2u);
-    EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x02, 0x03}));
-    EXPECT_EQ(reading.resources[1].record.bytes, (Bytes{0x01}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[0].record.bytes, (Bytes{0x02, 0x03}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[1].record.bytes, (Bytes{0x01}));
     EXPECT_EQ(reading.totals.values[2].bytes, 3u);
     EXPECT_EQ(reading.totals.values[2].stored, 3u);
 }
@@ -113,9 +115,10 @@ TEST(GameReader, RecordsThatOverruleTheWalkKeepTheirBytes) {
     EXPECT_EQ(reading.decision, VersionDecision::records);
     EXPECT_EQ(reading.header_version, HeaderVersion::v3);
     ASSERT_EQ(reading.resources.size(), 3u);
-    EXPECT_EQ(reading.resources[0].record.bytes, (Bytes{0x01, 0x02, 0x03}));
-    EXPECT_EQ(reading.resources[1].record.bytes, Bytes{'A'});
-    EXPECT_EQ(reading.resources[2].record.bytes, kUnpackedPicture);
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[0].record.bytes,
+                        (Bytes{0x01, 0x02, 0x03}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[1].record.bytes, Bytes{'A'});
+    EXPECT_PRED_FORMAT2(test::SameBytes, reading.resources[2].record.bytes, kUnpackedPicture);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "agi/codec/lzw_encoder.h"
 #include "in_memory_game.h"
 #include "support/named_cases.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -23,7 +24,7 @@ TEST(RecordReader, VersionTwoRecordsAreCopiedLogicsIncluded) {
     game.vols[1] = concat({v2_record(1, {0x77}), v2_record(1, logic)});
     RecordRead read = read_at(game, HeaderVersion::v2, ResourceKind::logic, 1, 6);
     ASSERT_FALSE(read.fault);
-    EXPECT_EQ(read.bytes, logic);
+    EXPECT_PRED_FORMAT2(test::SameBytes, read.bytes, logic);
     EXPECT_EQ(read.header->stored_length, logic.size());
 }
 
@@ -38,16 +39,16 @@ TEST(RecordReader, VersionThreeRecordsTurnBackIntoResourceFiles) {
     });
     RecordRead stored_logic = read_at(game, HeaderVersion::v3, ResourceKind::logic, 0, 0);
     ASSERT_FALSE(stored_logic.fault);
-    EXPECT_EQ(stored_logic.bytes, logic);
+    EXPECT_PRED_FORMAT2(test::SameBytes, stored_logic.bytes, logic);
 
     RecordRead picture = read_at(game, HeaderVersion::v3, ResourceKind::picture, 0, 17);
     ASSERT_FALSE(picture.fault);
-    EXPECT_EQ(picture.bytes, kUnpackedPicture);
+    EXPECT_PRED_FORMAT2(test::SameBytes, picture.bytes, kUnpackedPicture);
     EXPECT_TRUE(picture.header->packed_picture);
 
     RecordRead view = read_at(game, HeaderVersion::v3, ResourceKind::view, 0, 28);
     ASSERT_FALSE(view.fault);
-    EXPECT_EQ(view.bytes, Bytes{'A'});
+    EXPECT_PRED_FORMAT2(test::SameBytes, view.bytes, Bytes{'A'});
 
     RecordRead sound = read_at(game, HeaderVersion::v3, ResourceKind::sound, 0, 39);
     ASSERT_FALSE(sound.fault);
@@ -69,12 +70,12 @@ TEST(RecordReader, DecodedLogicGetsItsMessageTextEncryptedAgain) {
     ASSERT_FALSE(read.fault);
     const Bytes encrypted{0x01, 0x00, 0xAA,      0x01,      0x00,      0x00,
                           0x05, 0x00, 'H' ^ 'A', 'i' ^ 'v', 0x00 ^ 'i'};
-    EXPECT_EQ(read.bytes, encrypted);
+    EXPECT_PRED_FORMAT2(test::SameBytes, read.bytes, encrypted);
 
     // The same stream as a view is taken as it decodes.
     RecordRead view = read_at(game, HeaderVersion::v3, ResourceKind::view, 0, 0);
     ASSERT_FALSE(view.fault);
-    EXPECT_EQ(view.bytes, plain);
+    EXPECT_PRED_FORMAT2(test::SameBytes, view.bytes, plain);
 }
 
 struct FaultCase : NamedCase {
