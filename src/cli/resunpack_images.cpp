@@ -12,19 +12,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Result<void, ExtractionFailure> write_png(const fs::path& path, const IndexedImage& image) {
+Result<void, ExtractionFailure> write_png(const fs::path& path, const IndexedImage& image,
+                                          StopRequested stop_requested) {
     const std::vector<std::uint8_t> png = encode_png(image);
     if (png.empty()) {
         return Failure{ExtractionFailure{ExtractionError::cannot_write_file, path}};
     }
-    return write_whole_file(path, png);
+    return write_whole_file(path, png, stop_requested);
 }
 
 }  // namespace
 
 Result<ImagesWritten, ExtractionFailure> write_images(const GameReading& reading,
                                                       PictureRules rules, const fs::path& folder,
-                                                      std::ostream& warnings) {
+                                                      std::ostream& warnings,
+                                                      StopRequested stop_requested) {
     auto created = create_output_folder(folder);
     if (!created) {
         return Failure{created.error()};
@@ -40,11 +42,12 @@ Result<ImagesWritten, ExtractionFailure> write_images(const GameReading& reading
             if (screens.problem) {
                 warnings << picture_warning_message(name, *screens.problem);
             }
-            auto visual = write_png(folder / (name + ".png"), screens.visual);
+            auto visual = write_png(folder / (name + ".png"), screens.visual, stop_requested);
             if (!visual) {
                 return Failure{visual.error()};
             }
-            auto priority = write_png(folder / (name + ".priority.png"), screens.priority);
+            auto priority =
+                write_png(folder / (name + ".priority.png"), screens.priority, stop_requested);
             if (!priority) {
                 return Failure{priority.error()};
             }
@@ -57,7 +60,7 @@ Result<ImagesWritten, ExtractionFailure> write_images(const GameReading& reading
             if (sheet.image.pixels.empty()) {
                 continue;
             }
-            auto drawn = write_png(folder / (name + ".png"), sheet.image);
+            auto drawn = write_png(folder / (name + ".png"), sheet.image, stop_requested);
             if (!drawn) {
                 return Failure{drawn.error()};
             }

@@ -18,10 +18,11 @@ struct ImagesWritten {
 // Draws every picture and view read cleanly and writes picture.N.png, picture.N.priority.png and
 // view.N.png into `folder` (created when missing), each file replaced whole. A drawing that
 // finds its resource damaged says so on `warnings` and is written as far as it draws; a view
-// too large for a sheet is left out.
+// too large for a sheet is left out. A stop leaves every file whole or as it was.
 Result<ImagesWritten, ExtractionFailure> write_images(const GameReading& reading,
                                                       PictureRules rules,
                                                       const std::filesystem::path& folder,
-                                                      std::ostream& warnings);
+                                                      std::ostream& warnings,
+                                                      StopRequested stop_requested = nullptr);
 
 }  // namespace agi

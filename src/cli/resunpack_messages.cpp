@@ -55,6 +55,8 @@ std::string resunpack_message(const ExtractionFailure& failure) {
     switch (failure.error) {
         case ExtractionError::cannot_create_folder:
             return "Error creating output folder " + path + "\n";
+        case ExtractionError::stopped:  // the stop signal ends the program, saying nothing
+            return "";
         case ExtractionError::cannot_write_file:
             return "Error writing " + path + "\n";
     }

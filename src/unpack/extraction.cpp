@@ -93,7 +93,13 @@ bool is_leftover_temporary_file(std::string_view name) {
 // The bytes go to a new file that is renamed over the old name, so no link there (symbolic or
 // hard) is written through, and no part of a file is ever taken for the whole one.
 Result<void, ExtractionFailure> write_whole_file(const fs::path& path,
-                                                 std::span<const std::uint8_t> bytes) {
+                                                 std::span<const std::uint8_t> bytes,
+                                                 StopRequested stop_requested) {
+    const auto stop = [stop_requested] { return stop_requested != nullptr && stop_requested(); };
+    const Failure<ExtractionFailure> stopped{ExtractionFailure{ExtractionError::stopped, path}};
+    if (stop()) {
+        return stopped;
+    }
     const Failure<ExtractionFailure> failed{
         ExtractionFailure{ExtractionError::cannot_write_file, path}};
     auto created = create_beside(path);
@@ -104,9 +110,9 @@ Result<void, ExtractionFailure> write_whole_file(const fs::path& path,
     const Result<void, FileError> written = file.write_all(bytes);
     const Result<void, FileError> closed = file.close();
     std::error_code error;
-    if (!written || !closed) {
+    if (!written || !closed || stop()) {
         fs::remove(temporary, error);
-        return failed;
+        return written && closed ? stopped : failed;
     }
     fs::rename(temporary, path, error);
     if (error) {
@@ -128,7 +134,7 @@ Result<void, ExtractionFailure> create_output_folder(const fs::path& folder) {
 
 Result<void, ExtractionFailure> write_extraction(
     const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
-    const fs::path& folder) {
+    const fs::path& folder, StopRequested stop_requested) {
     auto created = create_output_folder(folder);
     if (!created) {
         return created;
@@ -138,7 +144,7 @@ Result<void, ExtractionFailure> write_extraction(
             continue;
         }
         auto written = write_whole_file(folder / resource_file_name(resource.kind, resource.number),
-                                        resource.record.bytes);
+                                        resource.record.bytes, stop_requested);
         if (!written) {
             return written;
         }
@@ -146,7 +152,8 @@ Result<void, ExtractionFailure> write_extraction(
     for (ResourceKind kind : kResourceKinds) {
         std::span<const std::uint8_t> entries = directories[kind];
         entries = entries.first(entries.size() - entries.size() % DirEntry::kSize);
-        auto written = write_whole_file(folder / directory_file_name(kind), entries);
+        auto written =
+            write_whole_file(folder / directory_file_name(kind), entries, stop_requested);
         if (!written) {
             return written;
         }

@@ -14,7 +14,12 @@ namespace agi {
 enum class ExtractionError {
     cannot_create_folder,
     cannot_write_file,  // no part of it is left behind
+    stopped,            // the program was asked to stop: the file was not put in place
 };
+
+// Whether the program has been asked to stop (by a signal). A file being written when it is
+// asked is removed instead of being put in place, and no other file is written.
+using StopRequested = bool (*)();
 
 struct ExtractionFailure {
     ExtractionError error = ExtractionError::cannot_write_file;
@@ -32,7 +37,8 @@ bool is_leftover_temporary_file(std::string_view name);
 
 // Replaces the file at `path` whole with `bytes`, or leaves it as it was.
 Result<void, ExtractionFailure> write_whole_file(const std::filesystem::path& path,
-                                                 std::span<const std::uint8_t> bytes);
+                                                 std::span<const std::uint8_t> bytes,
+                                                 StopRequested stop_requested = nullptr);
 
 // Writes into `folder` (created when missing) every resource read cleanly, as <kind>.<number>,
 // and the four directory files logDir, picDir, viewDir and sndDir holding each kind's whole
@@ -40,6 +46,6 @@ Result<void, ExtractionFailure> write_whole_file(const std::filesystem::path& pa
 // Files of these names are replaced; nothing else in the folder is touched.
 Result<void, ExtractionFailure> write_extraction(
     const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
-    const std::filesystem::path& folder);
+    const std::filesystem::path& folder, StopRequested stop_requested = nullptr);
 
 }  // namespace agi

@@ -149,5 +149,53 @@ TEST(Extraction, RemovesTheTemporaryFilesAStoppedRunLeftAndNothingElse) {
     EXPECT_TRUE(fs::is_directory(out / "sound.0.resunpack-0"));
 }
 
+// A stop that comes at the `stop_at`-th look, as a signal may come at any point of a write.
+int looks = 0;
+int stop_at = 0;
+bool stop_at_the_chosen_look() {
+    return ++looks >= stop_at;
+}
+
+TEST(Extraction, AStopLeavesEveryFileWholeOrAsItWasAndNoTemporaryFile) {
+    InMemoryGame game;
+    game.vols[0] = concat({v2_record(0, {0x01}), v2_record(0, {0x02}), v2_record(0, {0x03})});
+    game.directories[0] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x0C};
+    const GameReading reading = read_game(game.files(), std::nullopt);
+    ASSERT_EQ(reading.fault_count(), 0u);
+    // Two looks per file, before it is made and before it is put in place; seven files.
+    for (stop_at = 1; stop_at <= 15; ++stop_at) {
+        SCOPED_TRACE(stop_at);
+        TempDir dir;
+        const fs::path out = dir / "out";
+        fs::create_directory(out);
+        write_bytes(out / "logic.1", Bytes{0xEE});  // an earlier extraction's
+        looks = 0;
+        auto written =
+            write_extraction(reading, game.files().directories, out, stop_at_the_chosen_look);
+        const std::map<std::string, Bytes> files = snapshot_folder(out);
+        const int whole_files = (stop_at - 1) / 2;
+        if (whole_files >= 7) {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(files.size(), 7u);
+            continue;
+        }
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().error, ExtractionError::stopped);
+        std::map<std::string, Bytes> expected{{"logic.1", {0xEE}}};
+        const std::vector<std::pair<std::string, Bytes>> in_order{
+            {"logic.0", {0x01}}, {"logic.1", {0x02}},
+            {"logic.2", {0x03}}, {"logDir", game.directories[0]},
+            {"picDir", {}},      {"viewDir", {}},
+            {"sndDir", {}}};
+        for (int i = 0; i < whole_files; ++i) {
+            expected[in_order[static_cast<std::size_t>(i)].first] =
+                in_order[static_cast<std::size_t>(i)].second;
+        }
+        EXPECT_EQ(written.error().path,
+                  out / in_order[static_cast<std::size_t>(whole_files)].first);
+        EXPECT_EQ(files, expected);
+    }
+}
+
 }  // namespace
 }  // namespace agi::test
