@@ -7,6 +7,7 @@
 #include "fault_support.h"
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 #include "support/skips.h"
 #include "support/test_resources.h"
 
@@ -77,11 +78,12 @@ TEST_F(FileSizeLimit, VolWriteThatFailsLeavesNoPartRecordAndTheRunGoesOn) {
         const Bytes first = stored_record(version, 0, logics[0]);
         const Bytes second = stored_record(version, 0, logics[1]);
         const auto picture_at = static_cast<std::uint32_t>(first.size() + second.size());
-        EXPECT_EQ(
-            game.built("logDir"),
+        EXPECT_PRED_FORMAT2(
+            test::SameBytes, game.built("logDir"),
             concat({entry(0, 0), entry(0, static_cast<std::uint32_t>(first.size())), kEmptyEntry}));
-        EXPECT_EQ(game.built("picDir"), entry(0, picture_at));
-        EXPECT_EQ(game.built("vol.0"), concat({first, second, stored_record(version, 0, picture)}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("picDir"), entry(0, picture_at));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"),
+                            concat({first, second, stored_record(version, 0, picture)}));
         game.expect_built(version, {{kLogic, 2}});
     }
 }
@@ -157,7 +159,7 @@ TEST_F(FileSizeLimit, ExtractedResourceWriteThatFailsLeavesNoPartFile) {
         << (written.count("logic.1") ? written.at("logic.1").size() : 0) << " bytes)";
     for (const auto& [name, bytes] : written) {
         if (name == "logic.0") {
-            EXPECT_EQ(bytes, small);
+            EXPECT_PRED_FORMAT2(test::SameBytes, bytes, small);
         }
     }
 }

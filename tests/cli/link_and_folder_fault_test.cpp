@@ -7,6 +7,7 @@
 #include "fault_support.h"
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 #include "support/skips.h"
 #include "support/test_resources.h"
 
@@ -40,7 +41,7 @@ TEST(RespackFaultTest, OptionsFileThatIsAFolderIsReportedAndItsResourceStoredAsI
     game.expect_built(HeaderVersion::v3);
     Bytes record{0x12, 0x34, 0x00, 100, 0x00, 100, 0x00};
     record.insert(record.end(), view.begin(), view.end());
-    EXPECT_EQ(game.built("vol.0"), record);
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"), record);
 }
 
 // Clearing deletes directory files, never folders of their names, empty or not.
@@ -64,7 +65,7 @@ TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays)
                       .text());
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_TRUE(fs::is_directory(game.out() / "logDir"));
-        EXPECT_EQ(snapshot(game.out()), before);
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(game.out()), before);
     }
 }
 
@@ -115,8 +116,9 @@ TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
                                  .pass(kSound)
                                  .done());
     EXPECT_EQ(result.exit_status, 2);
-    EXPECT_EQ(game.built("logDir"), concat({kEmptyEntry, entry(1, 0), kEmptyEntry}));
-    EXPECT_EQ(game.built("picDir"), entry(1, 25));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("logDir"),
+                        concat({kEmptyEntry, entry(1, 0), kEmptyEntry}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("picDir"), entry(1, 25));
     game.expect_built(HeaderVersion::v2, {{kLogic, 0}, {kLogic, 2}});
     EXPECT_TRUE(fs::is_directory(game.out() / "vol.0"));
 }
@@ -169,8 +171,9 @@ TEST(ResunpackFaultTest, VolFileThatIsAFolderFailsTheRecordsInIt) {
               std::vector<std::string>{"Error logic.0 at offset 0 of " +
                                        (game.game() / "vol.0").string() + ": no such VOL file"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(resource_files(game.unpacked()), (std::map<std::string, Bytes>{{"logic.1", logic1}}));
-    EXPECT_EQ(read_bytes(game.unpacked() / "logDir"), logdir);
+    EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(game.unpacked()),
+                        (std::map<std::string, Bytes>{{"logic.1", logic1}}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(game.unpacked() / "logDir"), logdir);
 }
 
 TEST(ResunpackFaultTest, DirectoryFileThatIsAFolderIsAnUnreadableGame) {
@@ -198,8 +201,8 @@ TEST(ResunpackFaultTest, OutputPathThatIsAFileIsLeftAlone) {
     EXPECT_EQ(lines_starting(result.output, "Error"),
               std::vector<std::string>{"Error creating output folder " + game.unpacked().string()});
     EXPECT_EQ(result.exit_status, 2);
-    EXPECT_EQ(read_bytes(game.unpacked()),
-              (Bytes{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(game.unpacked()),
+                        (Bytes{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
 }
 
 // Links in the output folder that point into the game: the files written replace the links, and
@@ -219,8 +222,9 @@ TEST(ResunpackFaultTest, LinksInTheOutputIntoTheGameAreReplacedNotFollowed) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_FALSE(fs::is_symlink(game.unpacked() / "logic.0"));
     EXPECT_FALSE(fs::is_symlink(game.unpacked() / "logDir"));
-    EXPECT_EQ(resource_files(game.unpacked()), (std::map<std::string, Bytes>{{"logic.0", logic0}}));
-    EXPECT_EQ(read_bytes(game.unpacked() / "logDir"), entry(0, 0));
+    EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(game.unpacked()),
+                        (std::map<std::string, Bytes>{{"logic.0", logic0}}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(game.unpacked() / "logDir"), entry(0, 0));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -51,8 +52,9 @@ TEST(ProgramPaths, FolderNamedBeyondAsciiWithSpacesIsBuiltReadAndNamedWhole) {
                   .pass(kView)
                   .pass(kSound)
                   .done());
-    EXPECT_EQ(read_bytes(base / "out" / "logDir"), concat({kEmptyEntry, entry(0, 0)}));
-    EXPECT_EQ(read_bytes(base / "out" / "vol.0"), v3_stored(0, logic1));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(base / "out" / "logDir"),
+                        concat({kEmptyEntry, entry(0, 0)}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(base / "out" / "vol.0"), v3_stored(0, logic1));
 
     const ProgramResult check = run_program(kResunpack, {"-t", out});
     EXPECT_EQ(check.exit_status, 0) << check.output;
@@ -63,7 +65,7 @@ TEST(ProgramPaths, FolderNamedBeyondAsciiWithSpacesIsBuiltReadAndNamedWhole) {
     const std::string back = utf8_text(base) + "/back";
     const ProgramResult unpack = run_program(kResunpack, {out, back});
     EXPECT_EQ(unpack.exit_status, 0) << unpack.output;
-    EXPECT_EQ(read_bytes(base / "back" / "logic.1"), logic1);
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(base / "back" / "logic.1"), logic1);
     EXPECT_EQ(lines_starting(unpack.output, "Wrote "),
               std::vector<std::string>{"Wrote 1 resource files and 4 directory files to " + back});
 }

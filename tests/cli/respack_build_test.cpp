@@ -4,6 +4,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 #include "support/skips.h"
 #include "support/test_resources.h"
 
@@ -31,11 +32,12 @@ const std::string kSmallGameOutput =
 
 void expect_small_game_directories(const GameFolders& game, std::uint8_t picture_offset,
                                    std::uint8_t view_offset, std::uint8_t sound_offset) {
-    EXPECT_EQ(game.built("logDir"),
-              (Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x10, 0x00, 0x00}));
-    EXPECT_EQ(game.built("picDir"), (Bytes{0x10, 0x00, picture_offset}));
-    EXPECT_EQ(game.built("viewDir"), (Bytes{0x00, 0x00, view_offset}));
-    EXPECT_EQ(game.built("sndDir"), (Bytes{0x20, 0x00, sound_offset}));
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes, game.built("logDir"),
+        (Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x10, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("picDir"), (Bytes{0x10, 0x00, picture_offset}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("viewDir"), (Bytes{0x00, 0x00, view_offset}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("sndDir"), (Bytes{0x20, 0x00, sound_offset}));
 }
 
 TEST(RespackBuild, Version2RecordsFollowOneAnotherInPassOrderPerVolFile) {
@@ -45,12 +47,15 @@ TEST(RespackBuild, Version2RecordsFollowOneAnotherInPassOrderPerVolFile) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kSmallGameOutput);
 
-    EXPECT_EQ(game.built("vol.0"), (Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0xA1, 0xA2, 0xA3,  //
-                                          0x12, 0x34, 0x00, 0x04, 0x00, 1, 2, 3, 4}));
-    EXPECT_EQ(game.built("vol.1"), (Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0xC1,  //
-                                          0x12, 0x34, 0x01, 0x03, 0x00, 0xF0, 0x05, 0xFF}));
-    EXPECT_EQ(game.built("vol.2"), (Bytes{0x12, 0x34, 0x02, 0x02, 0x00, 0xB1, 0xB2,  //
-                                          0x12, 0x34, 0x02, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"),
+                        (Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0xA1, 0xA2, 0xA3,  //
+                               0x12, 0x34, 0x00, 0x04, 0x00, 1, 2, 3, 4}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.1"),
+                        (Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0xC1,  //
+                               0x12, 0x34, 0x01, 0x03, 0x00, 0xF0, 0x05, 0xFF}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.2"),
+                        (Bytes{0x12, 0x34, 0x02, 0x02, 0x00, 0xB1, 0xB2,  //
+                               0x12, 0x34, 0x02, 0x00, 0x00}));
     expect_small_game_directories(game, 6, 8, 7);
     EXPECT_EQ(snapshot_folder(game.out()).size(), 7u);
 }
@@ -65,15 +70,15 @@ TEST(RespackBuild, Version3HeadersCarryTheStoredLength) {
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.output, kSmallGameOutput);
 
-        EXPECT_EQ(game.built("vol.0"),
-                  (Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0x03, 0x00, 0xA1, 0xA2, 0xA3,  //
-                         0x12, 0x34, 0x00, 0x04, 0x00, 0x04, 0x00, 1,    2,    3,    4}));
-        EXPECT_EQ(game.built("vol.1"),
-                  (Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0x01, 0x00, 0xC1,  //
-                         0x12, 0x34, 0x01, 0x03, 0x00, 0x03, 0x00, 0xF0, 0x05, 0xFF}));
-        EXPECT_EQ(game.built("vol.2"),
-                  (Bytes{0x12, 0x34, 0x02, 0x02, 0x00, 0x02, 0x00, 0xB1, 0xB2,  //
-                         0x12, 0x34, 0x02, 0x00, 0x00, 0x00, 0x00}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"),
+                            (Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0x03, 0x00, 0xA1, 0xA2, 0xA3,  //
+                                   0x12, 0x34, 0x00, 0x04, 0x00, 0x04, 0x00, 1,    2,    3,    4}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.1"),
+                            (Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0x01, 0x00, 0xC1,  //
+                                   0x12, 0x34, 0x01, 0x03, 0x00, 0x03, 0x00, 0xF0, 0x05, 0xFF}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.2"),
+                            (Bytes{0x12, 0x34, 0x02, 0x02, 0x00, 0x02, 0x00, 0xB1, 0xB2,  //
+                                   0x12, 0x34, 0x02, 0x00, 0x00, 0x00, 0x00}));
         expect_small_game_directories(game, 8, 10, 9);
     }
 }
@@ -111,11 +116,11 @@ TEST(RespackBuild, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
             result.output,
             Transcript().pass(kLogic).pass(kPicture).pass(kView, c.entries).pass(kSound).done());
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(game.built("viewDir"),
-                  c.entries == 0 ? Bytes{} : concat({entry(1, 0), kEmptyEntry}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("viewDir"),
+                            c.entries == 0 ? Bytes{} : concat({entry(1, 0), kEmptyEntry}));
         EXPECT_EQ(fs::exists(game.out() / "vol.1"), c.entries > 0);
         if (c.entries > 0) {
-            EXPECT_EQ(game.built("vol.1"), v2_record(1, view));
+            EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.1"), v2_record(1, view));
         }
         game.expect_built(HeaderVersion::v2);
     }
@@ -148,8 +153,9 @@ TEST(RespackBuild, InputNamesAreFoundIgnoringCaseAndOutputNamesAreExact) {
         names.push_back(name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"logDir", "picDir", "sndDir", "viewDir", "vol.0"}));
-    EXPECT_EQ(files["logDir"], (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x06}));
-    EXPECT_EQ(files["sndDir"], (Bytes{0x00, 0x00, 0x0C}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, files["logDir"],
+                        (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x06}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, files["sndDir"], (Bytes{0x00, 0x00, 0x0C}));
 }
 
 TEST(RespackBuild, AnExactNameWinsOverOnesThatDifferInCase) {
@@ -161,8 +167,9 @@ TEST(RespackBuild, AnExactNameWinsOverOnesThatDifferInCase) {
     game.resource("LOGIC.0", {0x02, 0x02});
     ProgramResult result = game.build({});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(game.built("logDir"), (Bytes{0x00, 0x00, 0x00}));
-    EXPECT_EQ(game.built("vol.0"), (Bytes{0x12, 0x34, 0x00, 0x01, 0x00, 0x01}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("logDir"), (Bytes{0x00, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"),
+                        (Bytes{0x12, 0x34, 0x00, 0x01, 0x00, 0x01}));
 }
 
 // The options file is read for every used entry, also in builds that compress nothing.
@@ -197,7 +204,7 @@ TEST(RespackBuild, OptionsFilesPrintTheirNoticesAndChangeNoBytesWithoutCompressi
         vol = concat(
             {vol, {0x12, 0x34, 0x00, 0x01, 0x00, 0x01, 0x00, static_cast<std::uint8_t>(0x50 + i)}});
     }
-    EXPECT_EQ(game.built("vol.0"), vol);
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"), vol);
 }
 
 // Options files are read line by line, whatever their text holds.
@@ -292,11 +299,14 @@ TEST(RespackBuild, OneBigVolMovesOnWhenTheResourceWouldReachTheLimit) {
         ASSERT_EQ(log_dir.size(), 17u * 3);
         for (int i = 0; i < 16; ++i) {
             std::uint32_t offset = static_cast<std::uint32_t>(i) * (5 + filler_length);
-            EXPECT_EQ(Bytes(log_dir.begin() + 3 * i, log_dir.begin() + 3 * i + 3), entry(0, offset))
+            EXPECT_PRED_FORMAT2(test::SameBytes,
+                                Bytes(log_dir.begin() + 3 * i, log_dir.begin() + 3 * i + 3),
+                                entry(0, offset))
                 << i;
         }
-        EXPECT_EQ(Bytes(log_dir.end() - 3, log_dir.end()), c.logic_16_entry);
-        EXPECT_EQ(game.built("picDir"), c.picture_entry);
+        EXPECT_PRED_FORMAT2(test::SameBytes, Bytes(log_dir.end() - 3, log_dir.end()),
+                            c.logic_16_entry);
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("picDir"), c.picture_entry);
 
         Bytes vol_0 = game.built("vol.0");
         Bytes vol_1 = game.built("vol.1");
@@ -304,10 +314,11 @@ TEST(RespackBuild, OneBigVolMovesOnWhenTheResourceWouldReachTheLimit) {
         const Bytes picture_record = v2_record(1, Bytes(10, 0x88));
         if (c.last_length == 575) {
             EXPECT_TRUE(vol_0 == concat({expected_vol_0, v2_record(0, last)}));
-            EXPECT_EQ(vol_1, picture_record);
+            EXPECT_PRED_FORMAT2(test::SameBytes, vol_1, picture_record);
         } else {
             EXPECT_TRUE(vol_0 == expected_vol_0);
-            EXPECT_EQ(vol_1, concat({v2_record(1, last), picture_record}));
+            EXPECT_PRED_FORMAT2(test::SameBytes, vol_1,
+                                concat({v2_record(1, last), picture_record}));
         }
     }
 }
@@ -367,11 +378,12 @@ TEST(RespackBuild, ClearingDeletesEarlierResultsOnly) {
     for (const std::string& name : kept_names) {
         expected[name] = {'k', 'e', 'p', 't'};
     }
-    EXPECT_EQ(snapshot_folder(out), expected);
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out), expected);
     EXPECT_EQ(fs::is_directory(out / "VIEWDIR"), case_counts);
     EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.2")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(out / "vol.3")));
-    EXPECT_EQ(read_bytes(elsewhere / "target"), (Bytes{'k', 'e', 'p', 't'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(elsewhere / "target"),
+                        (Bytes{'k', 'e', 'p', 't'}));
     EXPECT_TRUE(fs::is_directory(elsewhere / "folder"));
 }
 

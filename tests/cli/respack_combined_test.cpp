@@ -7,6 +7,7 @@
 
 #include "cli/program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -38,7 +39,7 @@ void expect_same_records(const fs::path& four_files, const fs::path& combined,
     }
     expected[id + "DIR"] =
         combined_directory(four["logDir"], four["picDir"], four["viewDir"], four["sndDir"]);
-    EXPECT_EQ(snapshot_folder(combined), expected);
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(combined), expected);
 }
 
 TEST(RespackCombined, HoldsTheRecordsOfTheFourFileBuildInEveryMode) {
@@ -73,12 +74,12 @@ TEST(RespackCombined, IdIsWrittenInUpperCaseWhateverTheSwitchCase) {
     game.resource("logic.0", {0x41});
     ProgramResult result = game.build({"-V3", "-Gsq2"});
     EXPECT_EQ(result.exit_status, 0) << result.output;
-    EXPECT_EQ(snapshot_folder(game.out()),
-              (std::map<std::string, Bytes>{
-                  {"SQ2DIR",
-                   {0x08, 0x00, 0x0B, 0x00, 0x0B, 0x00, 0x0E, 0x00,  //
-                    0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}},
-                  {"SQ2VOL.0", {0x12, 0x34, 0x00, 0x01, 0x00, 0x01, 0x00, 0x41}}}));
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
+                        (std::map<std::string, Bytes>{
+                            {"SQ2DIR",
+                             {0x08, 0x00, 0x0B, 0x00, 0x0B, 0x00, 0x0E, 0x00,  //
+                              0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}},
+                            {"SQ2VOL.0", {0x12, 0x34, 0x00, 0x01, 0x00, 0x01, 0x00, 0x41}}}));
 }
 
 // Five characters are the most an 8.3 name leaves beside "VOL.N"; an ID that only begins like a
@@ -136,8 +137,8 @@ TEST(RespackCombined, BadIdOrVersion2IsAUsageMistakeThatTouchesNothing) {
         ProgramResult result = game.build(refused.switches);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.output, kBanner + refused.reason + kUsage);
-        EXPECT_EQ(snapshot_folder(game.out()),
-                  (std::map<std::string, Bytes>{{"vol.0", {1}}, {"KQ4DIR", {2}}}));
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
+                            (std::map<std::string, Bytes>{{"vol.0", {1}}, {"KQ4DIR", {2}}}));
     }
 }
 
@@ -194,8 +195,8 @@ TEST(RespackCombined, MessagesNameTheCombinedFiles) {
             .pass(kView)
             .pass(kSound)
             .done());
-    EXPECT_EQ(game.built("KQ4DIR"),
-              combined_directory({0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}, {}, {}, {}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("KQ4DIR"),
+                        combined_directory({0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}, {}, {}, {}));
 }
 
 TEST(RespackCombined, FatalErrorsLeaveNoCombinedDirectoryBehind) {

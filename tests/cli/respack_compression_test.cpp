@@ -8,6 +8,7 @@
 #include "program_text.h"
 #include "support/game_bytes.h"
 #include "support/read_back.h"
+#include "support/same_bytes.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -61,17 +62,19 @@ TEST(RespackCompression, EachCaseIsStoredAsItsRulesSay) {
                                  .done());
 
     // S equal to L: the logic's own bytes, its text still encrypted.
-    EXPECT_EQ(game.built("vol.0"), v3_stored(0, equal_length_logic));
-    EXPECT_EQ(game.built("vol.1"), v3_stored(1, forbidden_logic));
-    EXPECT_EQ(game.built("vol.2"), v3_stored(2, packable));
-    EXPECT_EQ(game.built("vol.3"), v3_stored(3, no_colour));
-    EXPECT_EQ(game.built("vol.4"), v3_stored(4, ends_f0_05));
-    EXPECT_EQ(game.built("vol.5"), v3_stored(5, lossy));
-    EXPECT_EQ(game.built("vol.6"), v3_record(0x86, 6, {0xF0, 0x34, 0x1F, 0x2A, 0x42}));
-    EXPECT_EQ(game.built("vol.7"), v3_record(0x07, 1, kLzwOfA));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"), v3_stored(0, equal_length_logic));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.1"), v3_stored(1, forbidden_logic));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.2"), v3_stored(2, packable));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.3"), v3_stored(3, no_colour));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.4"), v3_stored(4, ends_f0_05));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.5"), v3_stored(5, lossy));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.6"),
+                        v3_record(0x86, 6, {0xF0, 0x34, 0x1F, 0x2A, 0x42}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.7"), v3_record(0x07, 1, kLzwOfA));
     EXPECT_TRUE(game.built("vol.8") == v3_stored(8, noise));
-    EXPECT_EQ(game.built("vol.9"),
-              v3_record(0x09, 16, {0x00, 0x01, 0x08, 0x1C, 0x48, 0xB0, 0x20, 0x80, 0x80}));
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes, game.built("vol.9"),
+        v3_record(0x09, 16, {0x00, 0x01, 0x08, 0x1C, 0x48, 0xB0, 0x20, 0x80, 0x80}));
 
     ReadBack built = read_back(game.out(), HeaderVersion::v3);
     EXPECT_EQ(built.problems, std::vector<std::string>{});
@@ -93,7 +96,8 @@ TEST(RespackCompression, LogicIsStoredWithItsTextInPlainInsideTheStream) {
     const ReadBackRecord& record = *built.entries[0][0];
     EXPECT_LT(record.header.stored_length, record.header.length);
     EXPECT_FALSE(record.header.packed_picture);
-    EXPECT_EQ(record.resource, logic);  // read_back toggled the text back
+    EXPECT_PRED_FORMAT2(test::SameBytes, record.resource,
+                        logic);  // read_back toggled the text back
 }
 
 // 16 records that compression may not touch fill VOL file 0 to 1,048,000 bytes; a 576-byte
@@ -118,16 +122,17 @@ TEST(RespackCompression, OneBigVolDecidesByTheResourceLength) {
         ASSERT_EQ(log_dir.size(), 17u * 3);
         const Bytes last_entry(log_dir.end() - 3, log_dir.end());
         if (last_length == 575) {
-            EXPECT_EQ(last_entry, (Bytes{0x0F, 0xFD, 0xC0}));
+            EXPECT_PRED_FORMAT2(test::SameBytes, last_entry, (Bytes{0x0F, 0xFD, 0xC0}));
         } else {
-            EXPECT_EQ(last_entry, (Bytes{0x10, 0x00, 0x00}));
+            EXPECT_PRED_FORMAT2(test::SameBytes, last_entry, (Bytes{0x10, 0x00, 0x00}));
             EXPECT_EQ(fs::file_size(game.out() / "vol.0"), 1048000u);
         }
         ReadBack built = read_back(game.out(), HeaderVersion::v3);
         EXPECT_EQ(built.problems, std::vector<std::string>{});
         ASSERT_TRUE(built.entries[0][16]);
         EXPECT_LT(built.entries[0][16]->header.stored_length, last_length);
-        EXPECT_EQ(built.entries[0][16]->resource, Bytes(last_length, 0x00));
+        EXPECT_PRED_FORMAT2(test::SameBytes, built.entries[0][16]->resource,
+                            Bytes(last_length, 0x00));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -40,9 +41,10 @@ TEST(RespackFailure, MissingOrUnreadableResourceLeavesAnEmptyEntryAndStatus2) {
                                      .pass(kView)
                                      .pass(kSound)
                                      .done());
-        EXPECT_EQ(game.built("logDir"),
-                  concat({entry(0, 0), kEmptyEntry, kEmptyEntry, entry(0, 6)}));
-        EXPECT_EQ(game.built("vol.0"), concat({v2_record(0, {0x01}), v2_record(0, {0x03})}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("logDir"),
+                            concat({entry(0, 0), kEmptyEntry, kEmptyEntry, entry(0, 6)}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"),
+                            concat({v2_record(0, {0x01}), v2_record(0, {0x03})}));
         game.expect_built(HeaderVersion::v2, {{kLogic, 1}, {kLogic, 2}});
     }
 }
@@ -67,10 +69,11 @@ TEST(RespackFailure, DirectoryFileThatIsMissingOrAFolderEndsTheRunAfterTheEarlie
                       .then("Error opening directory file " + (game.dir() / "picDir").string())
                       .text());
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(snapshot_folder(game.out()), (std::map<std::string, Bytes>{
-                                                   {"logDir", entry(0, 0)},
-                                                   {"vol.0", v3_stored(0, logic)},
-                                               }));
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
+                            (std::map<std::string, Bytes>{
+                                {"logDir", entry(0, 0)},
+                                {"vol.0", v3_stored(0, logic)},
+                            }));
         game.expect_built(HeaderVersion::v3);
     }
 }
@@ -107,7 +110,7 @@ TEST(RespackFailure, MissingOutputFolderOrAFileThereIsFatalAndNothingIsCreated) 
                       .text());
         EXPECT_EQ(result.exit_status, 1);
         if (is_file) {
-            EXPECT_EQ(read_bytes(out), kNotAFolder);
+            EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out), kNotAFolder);
         } else {
             EXPECT_FALSE(fs::exists(out));
         }
@@ -160,13 +163,14 @@ TEST(RespackFailure, ResourcePathThatIsAFileOrMissingFailsEveryRecord) {
                                      .entry(kSound, 0, lead + (res / "sound.0").string() + "\n")
                                      .done());
         EXPECT_EQ(result.exit_status, 2);
-        EXPECT_EQ(game.built("logDir"), concat({kEmptyEntry, kEmptyEntry}));
-        EXPECT_EQ(game.built("sndDir"), kEmptyEntry);
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("logDir"),
+                            concat({kEmptyEntry, kEmptyEntry}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("sndDir"), kEmptyEntry);
         EXPECT_FALSE(fs::exists(game.out() / "vol.0"));
         EXPECT_FALSE(fs::exists(game.out() / "vol.1"));
         EXPECT_EQ(fs::exists(res), is_file);
         if (is_file) {
-            EXPECT_EQ(read_bytes(res), kNotAFolder);
+            EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(res), kNotAFolder);
         }
     }
 }

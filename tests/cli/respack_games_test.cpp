@@ -11,6 +11,7 @@
 #include "format/file_names.h"
 #include "program_text.h"
 #include "support/read_back.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -45,7 +46,9 @@ void build_and_read_back(const fs::path& res, const fs::path& dir, const BuildMo
                 continue;
             }
             ASSERT_TRUE(entries[n]) << name;
-            EXPECT_EQ(entries[n]->resource, read_bytes(finder.find(res, name))) << name;
+            EXPECT_PRED_FORMAT2(test::SameBytes, entries[n]->resource,
+                                read_bytes(finder.find(res, name)))
+                << name;
             if (!one_big) {
                 EXPECT_EQ(entries[n]->vol, input[3 * n] >> 4) << name;
             }

@@ -5,6 +5,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -42,7 +43,8 @@ TEST(RespackLimits, ResourceOf65536BytesIsRefusedAndOf65535IsStored) {
                                      .entry(kSound, 1)
                                      .done());
         EXPECT_EQ(result.exit_status, 2);
-        EXPECT_EQ(game.built("sndDir"), concat({kEmptyEntry, entry(1, 0)}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("sndDir"),
+                            concat({kEmptyEntry, entry(1, 0)}));
         EXPECT_TRUE(game.built("vol.1") == stored_record(version, 1, largest));
         EXPECT_FALSE(fs::exists(game.out() / "vol.0"));
         game.expect_built(version, {{kSound, 0}});
@@ -94,11 +96,11 @@ TEST(RespackLimits, RecordThatNoEntryCouldAddressIsNotWritten) {
                   .done());
 
     Bytes log_dir = game.built("logDir");
-    EXPECT_EQ(Bytes(log_dir.end() - 6, log_dir.end()),
-              concat({entry(0, 15 * kLargestRecord), kEmptyEntry}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, Bytes(log_dir.end() - 6, log_dir.end()),
+                        concat({entry(0, 15 * kLargestRecord), kEmptyEntry}));
     Bytes pic_dir = game.built("picDir");
-    EXPECT_EQ(Bytes(pic_dir.end() - 6, pic_dir.end()),
-              concat({entry(15, 14 * kLargestRecord), kEmptyEntry}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, Bytes(pic_dir.end() - 6, pic_dir.end()),
+                        concat({entry(15, 14 * kLargestRecord), kEmptyEntry}));
     EXPECT_EQ(fs::file_size(game.out() / "vol.0"), 16u * kLargestRecord);
     EXPECT_EQ(fs::file_size(game.out() / "vol.15"), 15u * kLargestRecord);
 }
@@ -134,12 +136,14 @@ TEST(RespackLimits, OneBigVolRunsOutOfVolFiles) {
     Bytes log_dir = game.built("logDir");
     ASSERT_EQ(log_dir.size(), 242u * 3);
     for (int i = 0; i < 240; ++i) {
-        EXPECT_EQ(Bytes(log_dir.begin() + 3 * i, log_dir.begin() + 3 * i + 3),
-                  entry(i / 15, static_cast<std::uint32_t>(i % 15) * kLargestRecord))
+        EXPECT_PRED_FORMAT2(test::SameBytes,
+                            Bytes(log_dir.begin() + 3 * i, log_dir.begin() + 3 * i + 3),
+                            entry(i / 15, static_cast<std::uint32_t>(i % 15) * kLargestRecord))
             << i;
     }
-    EXPECT_EQ(Bytes(log_dir.end() - 6, log_dir.end()), concat({kEmptyEntry, kEmptyEntry}));
-    EXPECT_EQ(game.built("picDir"), kEmptyEntry);
+    EXPECT_PRED_FORMAT2(test::SameBytes, Bytes(log_dir.end() - 6, log_dir.end()),
+                        concat({kEmptyEntry, kEmptyEntry}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("picDir"), kEmptyEntry);
     for (int vol = 0; vol < 16; ++vol) {
         EXPECT_EQ(fs::file_size(game.out() / ("vol." + std::to_string(vol))), 15u * kLargestRecord)
             << vol;

@@ -6,6 +6,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -125,7 +126,7 @@ TEST(RespackUsage, RefusedCommandLineLeavesTheOutputFolderAlone) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.output,
               kBanner + "Can't use compression with version 2! Use with -v3 option.\n\n" + kUsage);
-    EXPECT_EQ(snapshot_folder(game.out()), before);
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), before);
 }
 
 // An empty output path once built into the current folder, appending to a vol.0 left there;
@@ -146,7 +147,7 @@ TEST(RespackUsage, EmptyPathTouchesNothingInTheCurrentFolder) {
         fs::current_path(started_in);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_TRUE(result.output.starts_with(kBanner + "Empty path for ")) << result.output;
-        EXPECT_EQ(snapshot_folder(game.dir()), before);
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.dir()), before);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "program_text.h"
 #include "support/named_cases.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -88,16 +89,17 @@ TEST(ResunpackCheck, CleanGameIsExtracted) {
                                  "Wrote 4 resource files and 4 directory files to " + out.string() +
                                  "\nRebuild with: respack -v3 -c " + out.string() + " " +
                                  out.string() + " <output-path>\nDone!\n\n");
-    EXPECT_EQ(snapshot_folder(out), (std::map<std::string, Bytes>{
-                                        {"logic.0", {'A'}},
-                                        {"picture.0", {0xF0, 0x05, 0xF2, 0x03, 0xFF}},
-                                        {"view.1", {0xAA, 0xBB, 0xCC}},
-                                        {"sound.0", {'A'}},
-                                        {"logDir", small.logdir},
-                                        {"picDir", small.picdir},
-                                        {"viewDir", small.viewdir},
-                                        {"sndDir", small.snddir},
-                                    }));
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out),
+                        (std::map<std::string, Bytes>{
+                            {"logic.0", {'A'}},
+                            {"picture.0", {0xF0, 0x05, 0xF2, 0x03, 0xFF}},
+                            {"view.1", {0xAA, 0xBB, 0xCC}},
+                            {"sound.0", {'A'}},
+                            {"logDir", small.logdir},
+                            {"picDir", small.picdir},
+                            {"viewDir", small.viewdir},
+                            {"sndDir", small.snddir},
+                        }));
 }
 
 // A run stopped while writing leaves its temporary file; after 100 of one name that file could
@@ -116,8 +118,8 @@ TEST(ResunpackCheck, ExtractionRemovesTheTemporaryFilesOfAStoppedRun) {
     EXPECT_EQ(result.exit_status, 0) << result.output;
     std::map<std::string, Bytes> written = snapshot_folder(out);
     EXPECT_EQ(written.size(), 4u + 4u + 1u);
-    EXPECT_EQ(written["logic.0"], Bytes{'A'});
-    EXPECT_EQ(written["notes.resunpack-0"], Bytes{0x03});
+    EXPECT_PRED_FORMAT2(test::SameBytes, written["logic.0"], Bytes{'A'});
+    EXPECT_PRED_FORMAT2(test::SameBytes, written["notes.resunpack-0"], Bytes{0x03});
 }
 
 TEST(ResunpackCheck, SwitchesInUpperCaseForceTheVersion) {

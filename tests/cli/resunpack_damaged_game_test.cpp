@@ -8,6 +8,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 #include "support/test_resources.h"
 
 namespace agi::test {
@@ -59,8 +60,8 @@ TEST(ResunpackDamagedGame, VolFileCutShortFailsOnlyTheRecordsPastTheCut) {
                                                " of " + (game.game() / "vol.0").string() + ": " +
                                                cut.fault});
             EXPECT_EQ(result.exit_status, 1);
-            EXPECT_EQ(
-                resource_files(game.unpacked()),
+            EXPECT_PRED_FORMAT2(
+                test::SameFiles, resource_files(game.unpacked()),
                 (std::map<std::string, Bytes>{{"logic.0", logics[0]}, {"logic.1", logics[1]}}));
         }
     }
@@ -78,7 +79,8 @@ TEST(ResunpackDamagedGame, EmptyVolFileFailsEveryRecordAndWritesNone) {
               (std::vector<std::string>{"Error logic.0 at offset 0" + at,
                                         "Error logic.1 at offset 15" + at}));
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(resource_files(game.unpacked()), (std::map<std::string, Bytes>{}));
+    EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(game.unpacked()),
+                        (std::map<std::string, Bytes>{}));
 }
 
 TEST(ResunpackDamagedGame, EntriesPastTheEndOfTheirVolFileAreReportedOneByOne) {
@@ -105,7 +107,8 @@ TEST(ResunpackDamagedGame, EntriesPastTheEndOfTheirVolFileAreReportedOneByOne) {
                       ": no such VOL file",
               }));
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(resource_files(game.unpacked()), (std::map<std::string, Bytes>{{"view.0", view0}}));
+    EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(game.unpacked()),
+                        (std::map<std::string, Bytes>{{"view.0", view0}}));
 }
 
 TEST(ResunpackDamagedGame, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
@@ -123,11 +126,12 @@ TEST(ResunpackDamagedGame, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
         EXPECT_EQ(lines_starting(result.output, "Error"), std::vector<std::string>{});
         EXPECT_EQ(result.exit_status, 0);
         const std::size_t whole = size / 3 * 3;
-        EXPECT_EQ(read_bytes(game.unpacked() / "sndDir"),
-                  Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole)));
+        EXPECT_PRED_FORMAT2(
+            test::SameBytes, read_bytes(game.unpacked() / "sndDir"),
+            Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole)));
         const std::map<std::string, Bytes> none;
-        EXPECT_EQ(resource_files(game.unpacked()),
-                  (size >= 3 ? std::map<std::string, Bytes>{{"sound.0", sound0}} : none));
+        EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(game.unpacked()),
+                            (size >= 3 ? std::map<std::string, Bytes>{{"sound.0", sound0}} : none));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "format/dir_entry.h"
 #include "format/file_names.h"
 #include "program_text.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -56,12 +57,12 @@ void expect_extracts_to(const GameFolders& folders, const fs::path& game,
     ProgramResult result = folders.run(kResunpack, {game.string(), out.string()});
     EXPECT_EQ(result.exit_status, 0) << what << "\n" << result.output;
     EXPECT_TRUE(lines_starting(result.output, "Error").empty()) << what << "\n" << result.output;
-    EXPECT_EQ(resource_files(out), resources) << what;
+    EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(out), resources) << what;
     std::map<std::string, Bytes> written_directories = snapshot_folder(out);
     for (const auto& [name, bytes] : resources) {
         written_directories.erase(name);
     }
-    EXPECT_EQ(written_directories, directories) << what;
+    EXPECT_PRED_FORMAT2(test::SameFiles, written_directories, directories) << what;
 
     ProgramResult check = folders.run(kResunpack, {"-t", game.string()});
     EXPECT_EQ(check.exit_status, 0) << what << "\n" << check.output;

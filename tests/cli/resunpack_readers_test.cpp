@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/program_text.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -141,7 +142,8 @@ TEST(ResunpackReaders, ExtractionPrintsTheSwitchesThatRebuildTheSameGame) {
         std::vector<std::string> args = switches;
         args.insert(args.end(), {folder, folder, rebuilt.path().string()});
         ASSERT_EQ(run_program(kRespack, args).exit_status, 0);
-        EXPECT_EQ(snapshot_folder(rebuilt.path()), snapshot_folder(built->out.path()));
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(rebuilt.path()),
+                            snapshot_folder(built->out.path()));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/program_text.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 
 namespace agi::test {
 namespace {
@@ -55,7 +56,7 @@ TEST(ResunpackVersion, OneDamagedByteAtTheStartDoesNotTurnTheGameIntoVersion2) {
         const bool left_out = it->first == "logic.0" || it->first.ends_with(".options");
         it = left_out ? expected.erase(it) : std::next(it);
     }
-    EXPECT_EQ(resource_files(back.path()), expected);
+    EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(back.path()), expected);
 }
 
 // Entries of VOL 0 moved on by `shift` bytes.

@@ -12,6 +12,7 @@
 
 #include "cli/fault_support.h"
 #include "cli/program_text.h"
+#include "support/same_bytes.h"
 #include "support/skips.h"
 
 namespace agi::test {
@@ -74,7 +75,7 @@ TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) 
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_EQ(refused.output, kBanner + "Error output path " + game.out().string() +
                                   " is in use by another respack run\n");
-    EXPECT_EQ(game.built("vol.0"), (Bytes{1, 2, 3}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"), (Bytes{1, 2, 3}));
 
     // Once it is let go, a run goes ahead and leaves no lock file behind (the one the test left
     // is taken over and removed).
@@ -159,7 +160,8 @@ TEST(RespackSafety, EarlierBuildFileThatCannotBeRemovedEndsTheRunBeforeAnythingI
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.output, kBanner + "Error removing " + (game.out() / "vol.0").string() +
                                  " of an earlier build\n");
-    EXPECT_EQ(snapshot(game.out()), (std::map<std::string, Bytes>{{"vol.0", {1, 2, 3}}}));
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(game.out()),
+                        (std::map<std::string, Bytes>{{"vol.0", {1, 2, 3}}}));
 #endif
 }
 
@@ -196,7 +198,7 @@ TEST(ResunpackSafety, ExtractionIntoTheGameFolderIsRefusedHoweverSpelled) {
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_EQ(result.output, kUnpackBanner + "Error output path " + spelling.string() +
                                      " is the game folder\n");
-        EXPECT_EQ(snapshot_folder(game.out()), before);
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), before);
     }
 }
 
@@ -212,9 +214,9 @@ TEST(ResunpackSafety, HardLinkInTheOutputFolderIsReplacedNotWrittenThrough) {
     const ProgramResult result =
         run_program(kResunpack, {game.out().string(), out.path().string()});
     EXPECT_EQ(result.exit_status, 0) << result.output;
-    EXPECT_EQ(read_bytes(elsewhere / "precious"), (Bytes{7, 7, 7}));
-    EXPECT_EQ(read_bytes(out / "logic.0"), Bytes(3000, 0x41));
-    EXPECT_EQ(read_bytes(out / "logDir"), (Bytes{0x00, 0x00, 0x00}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(elsewhere / "precious"), (Bytes{7, 7, 7}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "logic.0"), Bytes(3000, 0x41));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "logDir"), (Bytes{0x00, 0x00, 0x00}));
     EXPECT_EQ(fs::hard_link_count(out / "logic.0"), 1u);
     // No temporary file is left beside them.
     EXPECT_EQ(snapshot_folder(out.path()).size(), 5u);
