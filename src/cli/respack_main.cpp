@@ -9,6 +9,7 @@
 #include "cli/program_arguments.h"
 #include "cli/respack_command_line.h"
 #include "cli/respack_messages.h"
+#include "cli/respack_reader_warning.h"
 #include "cli/standard_console.h"
 #include "cli/standard_streams.h"
 #include "common/folder_lock.h"
@@ -68,7 +69,8 @@ int run(int argc, const char* const* argv) {
         std::cout << agi::respack_message(build.error());
         return finish(kExitFatal);
     }
-    std::cout << "Done!\n\n";
+    std::cout << "Done!\n\n" << std::flush;
+    agi::print_reader_warnings(std::cerr, *settings);
     if (build->record_failed) {
         return finish(kExitSomeRecordsFailed);
     }
