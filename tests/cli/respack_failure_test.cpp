@@ -25,6 +25,8 @@ TEST(RespackFailure, MissingOrUnreadableResourceLeavesAnEmptyEntryAndStatus2) {
     game.resource(kLogic, 3, {0x03});
     for (const RunOptions& options :
          {RunOptions{}, RunOptions{"yes\n", false, {}}, RunOptions{"", true, {}}}) {
+        SCOPED_TRACE(options.close_input ? std::string("standard input closed")
+                                         : "standard input \"" + options.input + "\"");
         ProgramResult result = game.build({}, options);
         EXPECT_EQ(result.exit_status, 2);
         const auto cannot_open = [&](int number) {

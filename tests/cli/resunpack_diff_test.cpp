@@ -125,6 +125,7 @@ TEST(ResunpackDiff, EveryBuildOfAGameHoldsTheSameResources) {
                                                    {"-v3", "-c", "-b"},
                                                    {"-v3", "-c", "-gID"},
                                                    {"-v3", "-b", "-gID"}}) {
+            SCOPED_TRACE(testing::PrintToString(switches));
             const fs::path out = builds / std::to_string(n++);
             fs::create_directories(out);
             std::vector<std::string> args = switches;
@@ -224,6 +225,7 @@ TEST(ResunpackDiff, AnUnreadableGameFolderEndsWithStatus2) {
     const fs::path missing = folders.beside("missing");
     for (const auto& [first, second] :
          {std::pair{folders.game(), missing}, std::pair{missing, folders.game()}}) {
+        SCOPED_TRACE(first.string() + " against " + second.string());
         const ProgramResult result =
             folders.run(kResunpack, {"--diff", first.string(), second.string()});
         EXPECT_EQ(result.exit_status, 2);

@@ -182,6 +182,7 @@ TEST(ResunpackGames, CombinedDirectoryGameReadsBackByteForByte) {
         GTEST_SKIP() << "neither the sample nor the real games are present";
     }
     for (const Source& source : sample_and_games()) {
+        SCOPED_TRACE(source.name);
         GameFolders folders;
         build(source, {"-v3", "-c"}, folders);
         make_combined_game(folders);

@@ -69,6 +69,7 @@ class ResunpackUnreadableGame : public testing::TestWithParam<FolderCase> {};
 TEST(ResunpackInfo, HelpPrintsTheUsageAndVersionTheProgramsVersion) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"-t", "--help", "game"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
         ProgramResult result = run_program(kResunpack, args);
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.output, kUnpackUsage);

@@ -138,6 +138,7 @@ TEST(LzwDecoder, Rejections) {
 TEST(LzwDecoder, StaysWithinItsAreasOnArbitraryBytes) {
     constexpr std::uint8_t kGuard = 0x5A;
     for (std::uint32_t seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
         Bytes stream = test::random_bytes(1 + seed * 7 % 3000, seed);
         stream[0] = 0x00;
         if (stream.size() > 1) {

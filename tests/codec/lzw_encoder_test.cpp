@@ -181,6 +181,7 @@ TEST(LzwEncoder, RestartsTheDictionaryWhenFull) {
     }
     ASSERT_GE(clear_at.size(), 3u);
     for (std::size_t k = 1; k < clear_at.size(); ++k) {
+        SCOPED_TRACE("restart " + std::to_string(k));
         EXPECT_EQ(clear_at[k] - clear_at[k - 1], 1792u);
         EXPECT_LT(list.codes[clear_at[k] + 1], 256u);
     }
@@ -219,6 +220,7 @@ TEST(LzwEncoder, RefusesAnAreaTooSmallWithoutWritingPastIt) {
         SCOPED_TRACE(input.size());
         const Bytes stream = encode(input);
         for (std::size_t capacity = 0; capacity <= stream.size() + 9; ++capacity) {
+            SCOPED_TRACE("capacity " + std::to_string(capacity));
             Bytes area(capacity + kGuardSize, kGuard);
             const std::optional<std::size_t> length =
                 lzw_encode(input, std::span<std::uint8_t>(area.data(), capacity));

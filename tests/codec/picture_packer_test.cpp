@@ -98,6 +98,7 @@ TEST(PicturePacker, RefusesAnAreaTooSmallWithoutWritingPastIt) {
     const Bytes packed = pack(picture);
     ASSERT_EQ(packed.size(), 7u);  // three colour bytes save one byte and a half-filled one
     for (std::size_t capacity = 0; capacity <= picture.size(); ++capacity) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
         Bytes area(capacity + 16, kGuard);
         const std::optional<std::size_t> length =
             pack_picture(picture, std::span<std::uint8_t>(area.data(), capacity));
@@ -135,6 +136,7 @@ TEST(PicturePacker, RandomPicturesRoundTrip) {
 TEST(PicturePacker, UnpackerStaysWithinItsAreasOnArbitraryBytes) {
     constexpr std::uint8_t kGuard = 0x5A;
     for (std::uint32_t seed = 0; seed < 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
         const Bytes input = test::random_bytes(seed * 11 % 700, seed);
         const std::size_t length = seed * 7 % 1000;
         Bytes output(length + 16, kGuard);

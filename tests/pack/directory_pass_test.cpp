@@ -188,6 +188,7 @@ TEST(VolWriter, AFolderInPlaceOfTheVolFileCannotBeOpenedEveryTime) {
     VolWriter vols(out.path(), "KQ");
     EXPECT_EQ(vols.path(0), out / "KQVOL.0");
     for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
         auto place = vols.append(0, test::Bytes{1});
         ASSERT_FALSE(place);
         EXPECT_EQ(place.error(), VolError::cannot_open);

@@ -147,8 +147,10 @@ TEST(GameDiff, AFaultyRecordInEitherGameIsUnreadableNotChanged) {
     const GameReading faulty = read(damaged);
     ASSERT_EQ(faulty.fault_count(), 1u);
 
-    for (const GameDiff& diff :
-         {diff_games(clean, faulty), diff_games(faulty, clean), diff_games(faulty, faulty)}) {
+    for (const auto& [sides, diff] : {std::pair{"clean, faulty", diff_games(clean, faulty)},
+                                      std::pair{"faulty, clean", diff_games(faulty, clean)},
+                                      std::pair{"faulty, faulty", diff_games(faulty, faulty)}}) {
+        SCOPED_TRACE(sides);
         ASSERT_EQ(diff.differences.size(), 1u);
         EXPECT_EQ(diff.differences[0].difference, ResourceDifference::unreadable);
         EXPECT_EQ(diff.differences[0].kind, ResourceKind::view);
