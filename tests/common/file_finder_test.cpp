@@ -56,5 +56,38 @@ TEST(EqualsIgnoringAsciiCase, ComparesOnlyAsciiLettersLoosely) {
     EXPECT_FALSE(equals_ignoring_ascii_case("\xC3\xA9", "\xC3\x89"));
 }
 
+// The ends of the letter range fold, and the characters just outside it (each 32 from its
+// partner, as letters are) do not: "@" and "`" before A and a, "[" and "{" after Z and z.
+TEST(EqualsIgnoringAsciiCase, FoldsTheWholeLetterRangeAndNothingBesideIt) {
+    struct Pair {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    for (const Pair& pair :
+         {Pair{"A", "a", true}, Pair{"Z", "z", true}, Pair{"ZZDIR", "zzdir", true},
+          Pair{"zVOL.0", "ZvOl.0", true}, Pair{"@", "`", false}, Pair{"[", "{", false},
+          Pair{"Z", "{", false}, Pair{"z", "[", false}}) {
+        SCOPED_TRACE(std::string(pair.a) + " " + pair.b);
+        EXPECT_EQ(equals_ignoring_ascii_case(pair.a, pair.b), pair.equal);
+        EXPECT_EQ(equals_ignoring_ascii_case(pair.b, pair.a), pair.equal);
+    }
+    EXPECT_EQ(ascii_lower('Z'), 'z');
+    EXPECT_EQ(ascii_upper('z'), 'Z');
+    EXPECT_EQ(ascii_lower('['), '[');
+    EXPECT_EQ(ascii_upper('{'), '{');
+}
+
+// A game of the ID "ZZ" shipped in lower case is found from the names a build writes.
+TEST(FileFinder, FindsANameWithZInAnyCase) {
+    test::TempDir dir;
+    test::write_text(dir / "zzdir", "a");
+    test::write_text(dir / "zzvol.0", "b");
+    FileFinder finder;
+    EXPECT_EQ(finder.find(dir.path(), "ZZDIR"), dir / "zzdir");
+    EXPECT_EQ(finder.find(dir.path(), "ZZVOL.0"), dir / "zzvol.0");
+    EXPECT_EQ(finder.find_listed(dir.path(), "ZZ[DIR"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace agi
