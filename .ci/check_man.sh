@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ groff man-db)
+packages=(cmake g++ groff libstb-dev man-db)
 source .ci/install_missing.sh
 install_missing "${packages[@]}"
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 # The cross compiler, GoogleTest's sources (a cross build builds it), wine, flock for the wine
 # prefix, and the host compiler for the Linux build the Windows build's bytes are compared with.
-packages=(cmake g++ googletest mingw-w64 wine wine64 util-linux)
+packages=(cmake g++ googletest libstb-dev mingw-w64 wine wine64 util-linux)
 source .ci/install_missing.sh
 install_missing "${packages[@]}"
 

@@ -9,6 +9,8 @@ struct Rgb {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
+
+    bool operator==(const Rgb&) const = default;
 };
 
 // The 16 colours of the EGA, by index: black, blue, green, cyan, red, magenta, brown, light grey,
