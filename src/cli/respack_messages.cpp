@@ -4,6 +4,14 @@
 
 namespace agi {
 
+std::string pass_heading(ResourceKind kind) {
+    return "\nProcessing " + std::string(kind_name(kind)) + "s\n\n";
+}
+
+std::string entry_line(ResourceKind kind, std::size_t number) {
+    return std::string(kind_name(kind)) + "." + std::to_string(number) + "\n";
+}
+
 std::string respack_message(const BuildFailure& failure) {
     const std::string path = path_text(failure.path);
     switch (failure.error) {
@@ -11,6 +19,17 @@ std::string respack_message(const BuildFailure& failure) {
             return "Error output path " + path + " is the dir path\n";
         case BuildError::output_in_use:
             return "Error output path " + path + " is in use by another respack run\n";
+        case BuildError::lock_name_taken:
+            return "Error lock file " + path + " is not a regular file\n";
+        case BuildError::staging_unmakeable:
+            return "Error creating build folder " + path + "\n";
+        case BuildError::stopped:
+        case BuildError::messages_lost:
+            return "";
+        case BuildError::new_file_not_placed:
+            return "Error moving the new build to " + path + "\n";
+        case BuildError::staging_not_removed:
+            return "Error removing build folder " + path + "\n";
         case BuildError::earlier_result_not_removed:
             return "Error removing " + path + " of an earlier build\n";
         case BuildError::directory_unopenable:

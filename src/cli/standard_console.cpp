@@ -2,8 +2,21 @@
 
 #include "cli/line_wait.h"
 #include "cli/respack_messages.h"
+#include "cli/stop_signals.h"
 
 namespace agi {
+
+void StandardConsole::pass_started(ResourceKind kind) {
+    std::cout << pass_heading(kind);
+}
+
+void StandardConsole::entry(ResourceKind kind, std::size_t number) {
+    std::cout << entry_line(kind, number);
+}
+
+void StandardConsole::compression_disabled() {
+    std::cout << kCompressionDisabled;
+}
 
 void StandardConsole::record_failed(const BuildFailure& failure) {
     // Flushed first, so the user sees the message before the program waits.
@@ -13,6 +26,15 @@ void StandardConsole::record_failed(const BuildFailure& failure) {
 
 void StandardConsole::warn(const BuildFailure& failure) {
     std::cout << respack_message(failure);
+}
+
+bool StandardConsole::told_whole() {
+    std::cout.flush();
+    return static_cast<bool>(std::cout);
+}
+
+bool StandardConsole::stop_requested() {
+    return caught_stop_signal() != 0;
 }
 
 }  // namespace agi

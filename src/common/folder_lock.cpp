@@ -21,6 +21,11 @@ namespace agi {
 Result<FolderLock, FolderLockError> FolderLock::acquire(const std::filesystem::path& folder,
                                                         std::string_view file_name) {
     std::filesystem::path path = folder / file_name;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return Failure{FolderLockError::name_taken};
+    }
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -46,8 +51,15 @@ Result<FolderLock, FolderLockError> FolderLock::acquire(const std::filesystem::p
     std::filesystem::path path = folder / file_name;
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) {
-            return Failure{FolderLockError::cannot_create};
+        struct stat opened {};
+        if (fd < 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            if (fd >= 0) {
+                close(fd);
+            }
+            // A link is not followed: the lock would be on a file elsewhere, or nowhere.
+            struct stat named {};
+            const bool taken = lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode);
+            return Failure{taken ? FolderLockError::name_taken : FolderLockError::cannot_create};
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool busy = errno == EWOULDBLOCK;

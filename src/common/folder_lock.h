@@ -9,6 +9,7 @@ namespace agi {
 
 enum class FolderLockError {
     held_elsewhere,  // another process holds the lock
+    name_taken,      // a folder, a link (dangling or not) or another non-file has the lock's name
     cannot_create,   // no lock file can be made there (a missing folder, say)
 };
 

@@ -60,4 +60,8 @@ enum class GameIdProblem {
 // file names.
 std::optional<GameIdProblem> game_id_problem(std::string_view id);
 
+// The hidden folder inside the output folder where a build is written before it replaces the
+// earlier one. It is no name a game has.
+inline constexpr std::string_view kStagingFolderName = ".respack-build";
+
 }  // namespace agi

@@ -12,9 +12,12 @@ struct BuildOutcome {
     bool options_unreadable = false;  // a resource was stored as it is for want of its options
 };
 
-// Runs the directory passes for logic, picture, view and sound, in this order, into the output
-// folder: one record per used entry in the VOL files, and the new directory files. A failure
-// that ends the build is returned; the files written before it stay.
+// Runs the directory passes for logic, picture, view and sound, in this order: one record per
+// used entry in the VOL files, and the new directory files. Every input directory is read, and
+// the output checked, before anything is written; the build is written into a staging folder
+// and replaces the earlier build in the output folder only once it is whole. A failure that
+// ends the build is returned, and the output folder then holds the earlier build as it was
+// (unless the failure came while the new build was being put in place).
 Result<BuildOutcome, BuildFailure> run_build(const BuildSettings& settings, BuildConsole& console);
 
 }  // namespace agi

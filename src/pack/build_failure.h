@@ -8,12 +8,19 @@ enum class BuildError {
     // Refused before anything is touched: clearing that folder would delete the game's files.
     output_is_dir_path,
     output_in_use,               // another run holds the output folder's lock
+    lock_name_taken,             // a folder or a link holds the lock file's name
     earlier_result_not_removed,  // a file of an earlier build in the output folder
-    // End the build.
+    staging_unmakeable,          // the folder the build is written into first
+    // End the build; the earlier build stays.
+    stopped,                     // a signal asked the run to stop
+    messages_lost,               // what the build printed did not reach the user
     directory_unopenable,        // a directory file in the dir folder
     new_directory_unopenable,    // a directory file in the output folder
     new_directory_write_failed,  // ditto
     new_directory_too_large,     // a combined directory past the reach of its 16-bit offsets
+    // Putting the new build in place of the earlier one.
+    new_file_not_placed,  // a file of the new build could not take its name
+    staging_not_removed,  // the staging folder, emptied
     // The resource is stored as it is; the build goes on.
     options_unreadable,  // its options file is there but cannot be read
     // Leave one entry empty; the build goes on.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/file.h"
-#include "format/dir_entry.h"
 #include "format/file_names.h"
 #include "format/vol_limits.h"
 #include "pack/options_file.h"
@@ -11,45 +10,10 @@
 namespace agi {
 namespace {
 
-void print_notices(const ResourceOptions& options, BuildConsole& console) {
-    for (int i = 0; i < options.disabled_notices; ++i) {
-        console.out() << "Compression disabled\n";
-    }
-}
-
-// The options of a resource; when its options file cannot be read, compression is not used,
-// since the file might forbid it.
-ResourceOptions options_for(const std::optional<std::filesystem::path>& options_file,
-                            BuildConsole& console, PassOutcome& outcome) {
-    if (!options_file) {
-        return ResourceOptions{};
-    }
-    auto options = read_resource_options(*options_file);
-    if (!options) {
-        console.warn({BuildError::options_unreadable, *options_file});
-        outcome.options_unreadable = true;
-        return ResourceOptions{0, 0};
-    }
-    print_notices(*options, console);
-    return *options;
-}
-
-// The new entry for resource `number`: the record's place, or empty.
-DirEntry::Bytes pack_entry(ResourceKind kind, int number, const DirEntry& entry,
-                           const BuildSettings& settings, FileFinder& finder,
-                           ResourcePacker& packer, BuildConsole& console, PassOutcome& outcome) {
-    const std::string name = resource_file_name(kind, number);
-    const ResourceOptions options = options_for(
-        finder.find_listed(settings.resource_path, options_file_name(name)), console, outcome);
-    Result<RecordPlace, BuildFailure> place =
-        packer.pack(finder.find(settings.resource_path, name), entry.vol, kind, options);
-    if (!place) {
-        console.record_failed(place.error());
-        outcome.record_failed = true;
-        return DirEntry::kEmptyBytes;
-    }
-    return DirEntry{place->vol, place->offset}.encode();
-}
+// The options of a resource whose options file is there but cannot be read: compression is not
+// used, since the file might forbid it, and no "compression" line was seen.
+constexpr ResourceOptions kOptionsOfAnUnreadableFile{.compression_allowed = 0,
+                                                     .disabled_notices = 0};
 
 }  // namespace
 
@@ -64,18 +28,51 @@ Result<std::vector<std::uint8_t>, BuildFailure> read_directory(ResourceKind kind
     return std::move(*entries);
 }
 
-PassOutcome pack_directory(ResourceKind kind, std::span<const std::uint8_t> directory,
-                           const BuildSettings& settings, FileFinder& finder,
-                           ResourcePacker& packer, BuildConsole& console) {
+ResourceOptions DirectoryPass::options_for(const std::string& resource_name, PassOutcome& outcome) {
+    const std::optional<std::filesystem::path> options_file =
+        finder_.find_listed(settings_.resource_path, options_file_name(resource_name));
+    if (!options_file) {
+        return ResourceOptions{};
+    }
+    auto options = read_resource_options(*options_file);
+    if (!options) {
+        console_.warn({BuildError::options_unreadable, *options_file});
+        outcome.options_unreadable = true;
+        return kOptionsOfAnUnreadableFile;
+    }
+    for (int i = 0; i < options->disabled_notices; ++i) {
+        console_.compression_disabled();
+    }
+    return *options;
+}
+
+// The new entry for resource `number`: the record's place, or empty.
+DirEntry::Bytes DirectoryPass::pack_entry(int number, const DirEntry& entry, PassOutcome& outcome) {
+    const std::string name = resource_file_name(kind_, number);
+    const ResourceOptions options = options_for(name, outcome);
+    Result<RecordPlace, BuildFailure> place =
+        packer_.pack(finder_.find(settings_.resource_path, name), entry.vol, kind_, options);
+    if (!place) {
+        console_.record_failed(place.error());
+        outcome.record_failed = true;
+        return DirEntry::kEmptyBytes;
+    }
+    return DirEntry{place->vol, place->offset}.encode();
+}
+
+PassOutcome DirectoryPass::run(std::span<const std::uint8_t> directory) {
     PassOutcome outcome;
     const std::size_t count = directory.size() / DirEntry::kSize;
     for (std::size_t number = 0; number < count; ++number) {
-        console.out() << kind_name(kind) << '.' << number << '\n';
+        if (console_.stop_requested()) {
+            outcome.stopped = true;
+            return outcome;
+        }
+        console_.entry(kind_, number);
         auto input = directory.subspan(number * DirEntry::kSize).first<DirEntry::kSize>();
         DirEntry::Bytes new_entry = DirEntry::kEmptyBytes;
         if (std::optional<DirEntry> entry = DirEntry::decode(input)) {
-            new_entry = pack_entry(kind, static_cast<int>(number), *entry, settings, finder, packer,
-                                   console, outcome);
+            new_entry = pack_entry(static_cast<int>(number), *entry, outcome);
         }
         outcome.entries.insert(outcome.entries.end(), new_entry.begin(), new_entry.end());
     }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/file_finder.h"
 #include "common/resource_kind.h"
 #include "common/result.h"
+#include "format/dir_entry.h"
+#include "format/resource_options.h"
 #include "pack/build_failure.h"
 #include "pack/build_settings.h"
 #include "pack/console.h"
@@ -22,13 +25,29 @@ struct PassOutcome {
     std::vector<std::uint8_t> entries;  // the new directory: one entry per whole input entry
     bool record_failed = false;         // a used entry was left empty because its record failed
     bool options_unreadable = false;    // a resource was stored as it is for want of its options
+    bool stopped = false;               // the console asked to stop; `entries` is incomplete
 };
 
-// Prints a line per entry and packs the resource of every used one. Entry n of the result
-// points at the record of resource n; unused entries and failed records stay FF FF FF. A
-// trailing part entry of one or two bytes is dropped.
-PassOutcome pack_directory(ResourceKind kind, std::span<const std::uint8_t> directory,
-                           const BuildSettings& settings, FileFinder& finder,
-                           ResourcePacker& packer, BuildConsole& console);
+// The pass over one kind's directory: tells the console of every entry and packs the resource
+// of every used one. Entry n of the new directory points at the record of resource n; unused
+// entries and failed records stay FF FF FF. A trailing part entry of one or two bytes is dropped.
+class DirectoryPass {
+public:
+    DirectoryPass(ResourceKind kind, const BuildSettings& settings, FileFinder& finder,
+                  ResourcePacker& packer, BuildConsole& console)
+        : kind_(kind), settings_(settings), finder_(finder), packer_(packer), console_(console) {}
+
+    PassOutcome run(std::span<const std::uint8_t> directory);
+
+private:
+    DirEntry::Bytes pack_entry(int number, const DirEntry& entry, PassOutcome& outcome);
+    ResourceOptions options_for(const std::string& resource_name, PassOutcome& outcome);
+
+    ResourceKind kind_;
+    const BuildSettings& settings_;
+    FileFinder& finder_;
+    ResourcePacker& packer_;
+    BuildConsole& console_;
+};
 
 }  // namespace agi

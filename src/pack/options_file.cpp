@@ -8,8 +8,10 @@ namespace agi {
 
 Result<ResourceOptions, FileError> read_resource_options(
     const std::filesystem::path& options_file) {
+    // The link itself: a link that leads nowhere, or in a loop, is an options file that is
+    // there and cannot be read, not a missing one.
     std::error_code error;
-    if (!std::filesystem::exists(options_file, error)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(options_file, error))) {
         return ResourceOptions{};
     }
     Result<File, FileError> file = File::open(options_file, File::Mode::read);

@@ -28,9 +28,10 @@ BuildError build_error(VolError error) {
 
 }  // namespace
 
-ResourcePacker::ResourcePacker(const BuildSettings& settings, std::string id)
+ResourcePacker::ResourcePacker(const BuildSettings& settings, std::string id,
+                               const std::filesystem::path& write_folder)
     : settings_(settings),
-      vols_(settings.output_path, std::move(id)),
+      vols_(write_folder, settings.output_path, std::move(id)),
       reading_area_(kMaxResourceLength + 1) {}
 
 Result<int, BuildFailure> ResourcePacker::choose_vol(int entry_vol, std::size_t length,

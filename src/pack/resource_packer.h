@@ -16,8 +16,13 @@ namespace agi {
 // Turns resource files into records in the VOL files of one build.
 class ResourcePacker {
 public:
-    // VOL files go to the settings' output folder, named by vol_file_name(n, id).
-    ResourcePacker(const BuildSettings& settings, std::string id);
+    // VOL files are written in `write_folder`, named by vol_file_name(n, id), to be moved to the
+    // settings' output folder once the build is whole.
+    ResourcePacker(const BuildSettings& settings, std::string id,
+                   const std::filesystem::path& write_folder);
+
+    // The names of the VOL files the build has written.
+    std::vector<std::string> vol_file_names() const { return vols_.file_names(); }
 
     // Appends the resource in `resource_file` as one record and tells where it went. Normal
     // mode uses `entry_vol`, the VOL number of the resource's directory entry; one-big-VOL mode

@@ -8,11 +8,28 @@
 
 namespace agi {
 
-VolWriter::VolWriter(std::filesystem::path folder, std::string id)
-    : folder_(std::move(folder)), id_(std::move(id)) {}
+VolWriter::VolWriter(std::filesystem::path write_folder, std::filesystem::path final_folder,
+                     std::string id)
+    : write_folder_(std::move(write_folder)),
+      final_folder_(std::move(final_folder)),
+      id_(std::move(id)) {}
 
 std::filesystem::path VolWriter::path(int vol) const {
-    return folder_ / vol_file_name(vol, id_);
+    return final_folder_ / vol_file_name(vol, id_);
+}
+
+std::filesystem::path VolWriter::written_path(int vol) const {
+    return write_folder_ / vol_file_name(vol, id_);
+}
+
+std::vector<std::string> VolWriter::file_names() const {
+    std::vector<std::string> names;
+    for (std::size_t vol = 0; vol < vols_.size(); ++vol) {
+        if (vols_[vol]) {
+            names.push_back(vol_file_name(static_cast<int>(vol), id_));
+        }
+    }
+    return names;
 }
 
 std::uint64_t VolWriter::size(int vol) const {
@@ -20,14 +37,20 @@ std::uint64_t VolWriter::size(int vol) const {
         return open->size;
     }
     std::error_code error;
-    const std::uint64_t size = std::filesystem::file_size(path(vol), error);
+    const std::uint64_t size = std::filesystem::file_size(written_path(vol), error);
     return error ? 0 : size;
 }
 
 Result<VolWriter::OpenVol*, VolError> VolWriter::open(int vol) {
     std::optional<OpenVol>& slot = vols_[static_cast<std::size_t>(vol)];
     if (!slot) {
-        Result<File, FileError> file = File::open(path(vol), File::Mode::append);
+        // A folder of that name would keep the file from its place when the build is done.
+        std::error_code error;
+        if (std::filesystem::symlink_status(path(vol), error).type() ==
+            std::filesystem::file_type::directory) {
+            return Failure{VolError::cannot_open};
+        }
+        Result<File, FileError> file = File::open(written_path(vol), File::Mode::append);
         if (!file) {
             return Failure{VolError::cannot_open};
         }
@@ -53,7 +76,7 @@ Result<RecordPlace, VolError> VolWriter::append(int vol, std::span<const std::ui
     if (!open.file.write_all(record)) {
         // No partial record may stay: later records, and readers, expect whole ones.
         std::error_code ignored;
-        std::filesystem::resize_file(path(vol), offset, ignored);
+        std::filesystem::resize_file(written_path(vol), offset, ignored);
         return Failure{VolError::write_failed};
     }
     open.size += record.size();

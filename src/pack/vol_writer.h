@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/file.h"
 #include "common/result.h"
@@ -28,10 +29,16 @@ struct RecordPlace {
 // then on its size is the build's own count, so no record asks the file system where it goes.
 class VolWriter {
 public:
-    // VOL files are named by vol_file_name(n, id) in `folder`.
-    VolWriter(std::filesystem::path folder, std::string id);
+    // VOL files are named by vol_file_name(n, id) and written in `write_folder`, to be moved to
+    // `final_folder` once the build is whole (the same folder when they are written in place).
+    VolWriter(std::filesystem::path write_folder, std::filesystem::path final_folder,
+              std::string id);
 
+    // Where VOL file `vol` will be: the name messages give.
     std::filesystem::path path(int vol) const;
+
+    // The names of the VOL files opened so far: those the build has written.
+    std::vector<std::string> file_names() const;
 
     // The size of VOL file `vol`: what the build has written to it, or before that what the
     // file system holds (0 when there is no such file).
@@ -47,8 +54,10 @@ private:
     };
 
     Result<OpenVol*, VolError> open(int vol);
+    std::filesystem::path written_path(int vol) const;
 
-    std::filesystem::path folder_;
+    std::filesystem::path write_folder_;
+    std::filesystem::path final_folder_;
     std::string id_;
     std::array<std::optional<OpenVol>, kMaxVolFiles> vols_;
 };

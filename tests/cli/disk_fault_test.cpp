@@ -134,8 +134,9 @@ TEST_F(FileSizeLimit, DirectoryWriteThatFailsEndsTheRun) {
     EXPECT_EQ(result.output.substr(0, start.size()), start);
     ASSERT_GE(result.output.size(), message.size());
     EXPECT_EQ(result.output.substr(result.output.size() - message.size()), message);
-    EXPECT_EQ(result.output.find("Processing pictures"), std::string::npos);
     EXPECT_EQ(result.exit_status, 1);
+    // Nothing of the build is left: no directory file cut short, no staging folder.
+    EXPECT_TRUE(fs::is_empty(game.out()));
 }
 
 // While extracting: the file whose write fails must not stay behind cut short, where a later

@@ -60,7 +60,6 @@ TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays)
         const ProgramResult result = game.build();
         EXPECT_EQ(result.output,
                   Transcript()
-                      .pass(kLogic)
                       .then("Error opening new directory file " + (game.out() / "logDir").string())
                       .text());
         EXPECT_EQ(result.exit_status, 1);

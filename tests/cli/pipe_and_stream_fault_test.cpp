@@ -114,7 +114,6 @@ TEST_F(PipeAndStreamFault, RespackNeverWaitsOnANamedPipeInPlaceOfAFile) {
         {"directory file", [](const GameFolders& g) { return g.dir() / "logDir"; }, 1,
          [](const GameFolders& g) {
              return Transcript()
-                 .pass(kLogic)
                  .then("Error opening directory file " + (g.dir() / "logDir").string())
                  .text();
          }},

@@ -199,17 +199,21 @@ TEST(RespackCombined, MessagesNameTheCombinedFiles) {
                         combined_directory({0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}, {}, {}, {}));
 }
 
-TEST(RespackCombined, FatalErrorsLeaveNoCombinedDirectoryBehind) {
+// Each input directory is read before anything is written; the earlier build stays whole.
+TEST(RespackCombined, FatalErrorsLeaveTheEarlierBuildAsItWas) {
     {
         GameFolders game;
         game.directories({0x00, 0x00, 0x00});
         game.resource("logic.0", {0x41});
+        write_bytes(game.out() / "KQ4DIR", Bytes{7});
+        write_bytes(game.out() / "KQ4VOL.0", Bytes{8});
         fs::remove(game.dir() / "sndDir");
         ProgramResult result = game.build({"-v3", "-gKQ4"});
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_TRUE(result.output.ends_with("\nProcessing sounds\n\nError opening directory file " +
-                                            (game.dir() / "sndDir").string()));
-        EXPECT_FALSE(fs::exists(game.out() / "KQ4DIR"));
+        EXPECT_EQ(result.output,
+                  kBanner + "Error opening directory file " + (game.dir() / "sndDir").string());
+        EXPECT_EQ(snapshot_folder(game.out()),
+                  (std::map<std::string, Bytes>{{"KQ4DIR", {7}}, {"KQ4VOL.0", {8}}}));
     }
     {
         GameFolders game;
@@ -218,9 +222,9 @@ TEST(RespackCombined, FatalErrorsLeaveNoCombinedDirectoryBehind) {
         fs::remove_all(game.out());
         ProgramResult result = game.build({"-v3", "-gKQ4"});
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.output, kBanner +
-                                     "\nProcessing logics\n\nError opening new directory file " +
-                                     (game.out() / "KQ4DIR").string());
+        EXPECT_EQ(result.output, kBanner + "Error creating build folder " +
+                                     (game.out() / ".respack-build").string() + "\n");
+        EXPECT_FALSE(fs::exists(game.out()));
     }
 }
 

@@ -52,7 +52,8 @@ TEST(RespackFailure, MissingOrUnreadableResourceLeavesAnEmptyEntryAndStatus2) {
 }
 
 // The passes before it have written their directory files and records; nothing comes after.
-TEST(RespackFailure, DirectoryFileThatIsMissingOrAFolderEndsTheRunAfterTheEarlierPasses) {
+// Every input directory is read before anything is written: the earlier build stays whole.
+TEST(RespackFailure, DirectoryFileThatIsMissingOrAFolderEndsTheRunBeforeAnythingIsWritten) {
     for (const bool is_folder : {false, true}) {
         SCOPED_TRACE(is_folder ? "a folder" : "missing");
         GameFolders game;
@@ -62,21 +63,18 @@ TEST(RespackFailure, DirectoryFileThatIsMissingOrAFolderEndsTheRunAfterTheEarlie
         }
         const Bytes logic = random_bytes(30, 3);
         game.resource(kLogic, 0, logic);
+        const std::map<std::string, Bytes> earlier{{"logDir", {1, 2, 3}}, {"vol.0", {4}}};
+        for (const auto& [name, bytes] : earlier) {
+            write_bytes(game.out() / name, bytes);
+        }
 
         const ProgramResult result = game.build({"-v3"});
         EXPECT_EQ(result.output,
                   Transcript()
-                      .pass(kLogic, 1)
-                      .pass(kPicture)
                       .then("Error opening directory file " + (game.dir() / "picDir").string())
                       .text());
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
-                            (std::map<std::string, Bytes>{
-                                {"logDir", entry(0, 0)},
-                                {"vol.0", v3_stored(0, logic)},
-                            }));
-        game.expect_built(HeaderVersion::v3);
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), earlier);
     }
 }
 
@@ -85,10 +83,9 @@ TEST(RespackFailure, MissingDirFolderEndsTheRunBeforeAnyRecord) {
     const fs::path dir = game.beside("dir-missing");
     const ProgramResult result =
         game.run(kRespack, {game.res().string(), dir.string(), game.out().string()});
-    EXPECT_EQ(result.output, Transcript()
-                                 .pass(kLogic)
-                                 .then("Error opening directory file " + (dir / "logDir").string())
-                                 .text());
+    EXPECT_EQ(
+        result.output,
+        Transcript().then("Error opening directory file " + (dir / "logDir").string()).text());
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_TRUE(fs::is_empty(game.out()));
 }
@@ -105,11 +102,10 @@ TEST(RespackFailure, MissingOutputFolderOrAFileThereIsFatalAndNothingIsCreated) 
         }
         const ProgramResult result =
             game.run(kRespack, {game.res().string(), game.dir().string(), out.string()});
-        EXPECT_EQ(result.output,
-                  Transcript()
-                      .pass(kLogic)
-                      .then("Error opening new directory file " + (out / "logDir").string())
-                      .text());
+        EXPECT_EQ(result.output, Transcript()
+                                     .then("Error creating build folder " +
+                                           (out / ".respack-build").string() + "\n")
+                                     .text());
         EXPECT_EQ(result.exit_status, 1);
         if (is_file) {
             EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out), kNotAFolder);

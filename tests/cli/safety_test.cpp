@@ -114,6 +114,9 @@ TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
     }
     GameFolders game;
     make_game(game);
+    // An earlier build, of version 3: the version 2 build that follows must not replace it.
+    ASSERT_EQ(game.build({"-v3"}).exit_status, 0);
+    const std::map<std::string, Bytes> earlier = snapshot_folder(game.out());
     TempDir unpacked;
     for (const auto& [program, args, status] :
          std::vector<std::tuple<fs::path, std::vector<std::string>, int>>{
@@ -127,8 +130,9 @@ TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
         EXPECT_EQ(result.exit_status, status);
         EXPECT_EQ(result.errors, program.filename().string() + ": cannot write standard output\n");
     }
-    // The build itself was written.
-    EXPECT_EQ(game.built("vol.0").size(), 3005u);
+    // Its messages may have told of failed records: that build is not put in place.
+    EXPECT_EQ(snapshot_folder(game.out()), earlier);
+    EXPECT_EQ(game.built("vol.0").size(), 3007u);
 }
 
 // An earlier build's file that this user cannot delete: root's vol.0 in a sticky folder that

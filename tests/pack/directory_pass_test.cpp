@@ -20,10 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Prints to a string and notes each failed record with what had been printed before it.
+// Prints to a string and notes each failed record with what had been printed before it. Asks
+// to stop once `stop_after_entries` entries have been told.
 class RecordingConsole : public BuildConsole {
 public:
-    std::ostream& out() override { return printed; }
+    void pass_started(ResourceKind kind) override {
+        printed << "\nProcessing " << kind_name(kind) << "s\n\n";
+    }
+    void entry(ResourceKind kind, std::size_t number) override {
+        printed << kind_name(kind) << '.' << number << '\n';
+        ++entries;
+    }
+    void compression_disabled() override { printed << "Compression disabled\n"; }
+    bool told_whole() override { return whole; }
+    bool stop_requested() override { return entries >= stop_after_entries; }
     void record_failed(const BuildFailure& failure) override {
         failures.push_back(failure);
         printed_at_failure.push_back(printed.str());
@@ -34,6 +44,9 @@ public:
     std::vector<BuildFailure> failures;
     std::vector<std::string> printed_at_failure;
     std::vector<BuildFailure> warnings;
+    std::size_t entries = 0;
+    std::size_t stop_after_entries = ~std::size_t{0};
+    bool whole = true;
 };
 
 // The folders of a build, and the settings of one over them.
@@ -64,9 +77,9 @@ TEST(DirectoryPass, OneNewEntryPerWholeInputEntryAndFailedRecordsLeftEmpty) {
     test::write_text(f.settings.resource_path / "logic.2.options", "compression=0\n");
     test::write_bytes(f.settings.resource_path / "logic.3", test::Bytes{0xCC});
 
-    ResourcePacker packer(f.settings, "");
+    ResourcePacker packer(f.settings, "", f.settings.output_path);
     PassOutcome pass =
-        pack_directory(ResourceKind::logic, directory, f.settings, f.finder, packer, f.console);
+        DirectoryPass(ResourceKind::logic, f.settings, f.finder, packer, f.console).run(directory);
     EXPECT_TRUE(pass.record_failed);
     EXPECT_PRED_FORMAT2(
         test::SameBytes, pass.entries,
@@ -84,7 +97,7 @@ TEST(DirectoryPass, OneNewEntryPerWholeInputEntryAndFailedRecordsLeftEmpty) {
                         (test::Bytes{0x12, 0x34, 0x01, 0x01, 0x00, 0x01, 0x00, 0xCC}));
 }
 
-TEST(Build, MissingInputDirectoryFileEndsTheBuildAfterTheEarlierPasses) {
+TEST(Build, MissingInputDirectoryFileEndsTheBuildBeforeAnything) {
     BuildFixture f;
     f.directories({0xFF, 0xFF, 0xFF});
     fs::remove(f.settings.dir_path / "sndDir");
@@ -92,23 +105,45 @@ TEST(Build, MissingInputDirectoryFileEndsTheBuildAfterTheEarlierPasses) {
     ASSERT_FALSE(build);
     EXPECT_EQ(build.error().error, BuildError::directory_unopenable);
     EXPECT_EQ(build.error().path, f.settings.dir_path / "sndDir");
-    EXPECT_TRUE(f.console.printed.str().ends_with("\nProcessing sounds\n\n"));
-    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(f.settings.output_path / "logDir"),
-                        (test::Bytes{0xFF, 0xFF, 0xFF}));
-    EXPECT_FALSE(fs::exists(f.settings.output_path / "sndDir"));
-    EXPECT_TRUE(f.console.failures.empty());
+    EXPECT_EQ(f.console.printed.str(), "");
+    EXPECT_TRUE(fs::is_empty(f.settings.output_path));
 }
 
-TEST(Build, OutputFolderThatCannotTakeTheDirectoryFileEndsTheBuildBeforeAnyRecord) {
+TEST(Build, OutputFolderThatCannotTakeTheBuildEndsItBeforeAnyRecord) {
     BuildFixture f;
     f.directories({0x00, 0x00, 0x00});
     test::write_bytes(f.settings.resource_path / "logic.0", test::Bytes{1});
     fs::remove(f.settings.output_path);
     auto build = run_build(f.settings, f.console);
     ASSERT_FALSE(build);
-    EXPECT_EQ(build.error().error, BuildError::new_directory_unopenable);
-    EXPECT_EQ(build.error().path, f.settings.output_path / "logDir");
-    EXPECT_EQ(f.console.printed.str(), "\nProcessing logics\n\n");
+    EXPECT_EQ(build.error().error, BuildError::staging_unmakeable);
+    EXPECT_EQ(build.error().path, f.settings.output_path / ".respack-build");
+    EXPECT_EQ(f.console.printed.str(), "");
+}
+
+// A stop between two records, or messages that did not reach the user: the earlier build stays
+// as it was, and nothing of the new one is left.
+TEST(Build, StoppedOrUnheardBuildLeavesTheEarlierBuild) {
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "messages lost");
+        BuildFixture f;
+        f.directories({0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+        test::write_bytes(f.settings.resource_path / "logic.0", test::Bytes{1});
+        test::write_bytes(f.settings.resource_path / "logic.1", test::Bytes{2});
+        test::write_bytes(f.settings.output_path / "vol.0", test::Bytes{9});
+        test::write_bytes(f.settings.output_path / "vol.4", test::Bytes{8});
+        if (stopped) {
+            f.console.stop_after_entries = 1;
+        } else {
+            f.console.whole = false;
+        }
+        auto build = run_build(f.settings, f.console);
+        ASSERT_FALSE(build);
+        EXPECT_EQ(build.error().error, stopped ? BuildError::stopped : BuildError::messages_lost);
+        EXPECT_EQ(test::snapshot_folder(f.settings.output_path),
+                  (std::map<std::string, test::Bytes>{{"vol.0", {9}}, {"vol.4", {8}}}));
+        EXPECT_FALSE(fs::exists(f.settings.output_path / ".respack-build"));
+    }
 }
 
 #ifndef _WIN32
@@ -148,7 +183,8 @@ TEST(Build, FailedDirectoryFileWriteEndsTheBuild) {
     ASSERT_FALSE(build);
     EXPECT_EQ(build.error().error, BuildError::new_directory_write_failed);
     EXPECT_EQ(build.error().path, f.settings.output_path / "logDir");
-    EXPECT_TRUE(f.console.printed.str().ends_with("logic.39\n"));
+    EXPECT_TRUE(f.console.printed.str().ends_with("\nProcessing sounds\n\n"));
+    EXPECT_TRUE(fs::is_empty(f.settings.output_path));
 #endif
 }
 
@@ -157,7 +193,7 @@ TEST(VolWriter, RecordsFollowOneAnotherAndAFailedOneIsCutOff) {
     GTEST_SKIP() << test::kNoFileSizeLimit;
 #else
     test::TempDir out;
-    VolWriter vols(out.path(), "");
+    VolWriter vols(out.path(), out.path(), "");
     const test::Bytes first(30, 1);
     const test::Bytes second(200, 2);
     const test::Bytes third(40, 3);
@@ -185,7 +221,7 @@ TEST(VolWriter, RecordsFollowOneAnotherAndAFailedOneIsCutOff) {
 TEST(VolWriter, AFolderInPlaceOfTheVolFileCannotBeOpenedEveryTime) {
     test::TempDir out;
     fs::create_directory(out / "KQVOL.0");
-    VolWriter vols(out.path(), "KQ");
+    VolWriter vols(out.path(), out.path(), "KQ");
     EXPECT_EQ(vols.path(0), out / "KQVOL.0");
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
@@ -200,7 +236,7 @@ TEST(VolWriter, NoRecordWhereNoEntryCouldPointAtIt) {
     // VOL 15 from 15 x 65,536 on would give an entry the empty mark FF.
     test::write_bytes(out / "vol.15", {});
     fs::resize_file(out / "vol.15", 15 * 65536);
-    VolWriter vols(out.path(), "");
+    VolWriter vols(out.path(), out.path(), "");
     auto place = vols.append(15, test::Bytes{1});
     ASSERT_FALSE(place);
     EXPECT_EQ(place.error(), VolError::full);

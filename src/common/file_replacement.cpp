@@ -1,0 +1,61 @@
+#include "common/file_replacement.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
+
+namespace agi {
+
+#ifdef _WIN32
+
+Result<void, ReplacementError> rename_replacing(const std::filesystem::path& from,
+                                                const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return Failure{ReplacementError::failed};
+    }
+    return {};
+}
+
+bool may_replace(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+#else
+
+Result<void, ReplacementError> rename_replacing(const std::filesystem::path& from,
+                                                const std::filesystem::path& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        return Failure{ReplacementError::failed};
+    }
+    return {};
+}
+
+bool may_replace(const std::filesystem::path& path) {
+    struct stat file {};
+    if (lstat(path.c_str(), &file) != 0) {
+        return true;
+    }
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    struct stat folder_status {};
+    if (stat(folder.c_str(), &folder_status) != 0 ||
+        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+    const uid_t user = geteuid();
+    const bool sticky = (folder_status.st_mode & S_ISVTX) != 0;
+    return !sticky || user == 0 || file.st_uid == user || folder_status.st_uid == user;
+}
+
+#endif
+
+}  // namespace agi

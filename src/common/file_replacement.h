@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+#include "common/result.h"
+
+namespace agi {
+
+enum class ReplacementError {
+    failed,  // the system refused: a folder in the way, no right to the folder, another volume
+};
+
+// Gives the file `from` the name `to` in one step, replacing a file or link `to` that is there:
+// at every moment `to` is either the earlier file or the new one. Both must be on one volume.
+Result<void, ReplacementError> rename_replacing(const std::filesystem::path& from,
+                                                const std::filesystem::path& to);
+
+// Whether this process may take the name `path` from its folder, by removing it or renaming
+// another file over it: the folder must let it (a sticky folder only for the owner's files), and
+// on Windows the file must not be read-only. A missing file may be taken.
+bool may_replace(const std::filesystem::path& path);
+
+}  // namespace agi
