@@ -1,21 +1,27 @@
 #!/usr/bin/env python3
 """Times whole builds of the largest game beside the cost of copying its bytes once.
 
-    bench/whole_build.py [BUILD_DIR] [TRIALS]
+    bench/whole_build.py [BUILD_DIR] [TRIALS] [BASELINE_DIR]
 
 BUILD_DIR is a build of the tools and benchmarks (default build/bench, from the preset bench:
-respack and bench/lzw_encode_file). TRIALS rounds (default 15) follow two warm-up rounds; each
-round runs every command once, in turn, so that the load of a shared machine falls on all of
-them alike. Printed: the median wall time of each command and its ratio to the floor,
+respack, resunpack and bench/lzw_encode_file). TRIALS rounds (default 15) follow two warm-up
+rounds; each round runs every command once, in turn, so that the load of a shared machine falls
+on all of them alike. Printed: the median wall time of each command and its ratio to its floor,
 
     respack -v3 -c   a compressed version 3 build of the largest game
     respack -v3      the same build without compression
+    resunpack -t     the check of the -v3 -c build
+    extraction       resunpack extracting the -v3 -c build into an empty folder
     cat floor        cat reading every resource file and writing their bytes once into one file
+    cp -r floor      cp -r of the resource folder (the floor of an extraction)
     compress -b 11   ncompress on those bytes concatenated (less its start on an empty file)
 
-the LZW encoder alone (bench/lzw_encode_file, one resource a call, three rounds over all of
-them, time taken inside the process) beside compress -b 11 on the same bytes, and the peak
-memory of respack (/usr/bin/time) for the sample and for the largest game.
+then the targets and whether each holds, the LZW encoder alone (bench/lzw_encode_file, one
+resource a call, three rounds over all of them, time taken inside the process) beside
+compress -b 11 on the same bytes, and the peak memory (/usr/bin/time) of respack for the sample
+and for the largest game and of resunpack on the -v3 -c build. With a BASELINE_DIR (a build of
+an earlier version) its respack and resunpack run in the same rounds, each row beside the
+current one.
 
 The largest game (1,024 resources, 256 of each kind, about 11.7 MB) is made by
 make_largest_game.py from the real games ($AGI_GAMES_DIR or ../shared/games) into a temporary
@@ -97,14 +103,43 @@ def peak_kib(command, work):
     return statistics.median(peaks)
 
 
+def peak_of_run(argv, work, folder=None):
+    """The median peak resident set of five runs of a command given in full."""
+    peaks = []
+    for _ in range(5):
+        if folder is not None:
+            shutil.rmtree(folder, ignore_errors=True)
+        report = work / "time.txt"
+        subprocess.run(
+            ["/usr/bin/time", "-f", "%M", "-o", str(report), *map(str, argv)],
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            check=True,
+        )
+        peaks.append(int(report.read_text().split()[-1]))
+    return statistics.median(peaks)
+
+
+# The targets: (what, measured ratio, at most).
+def print_targets(targets):
+    print(f"{'target':<44} {'now':>6} {'at most':>8}  holds")
+    for what, now, limit in targets:
+        print(f"{what:<44} {now:>6.2f} {limit:>8.2f}  {'yes' if now <= limit else 'NO'}")
+
+
 def main():
     build = Path(sys.argv[1]) if len(sys.argv) > 1 else REPO / "build" / "bench"
     trials = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    baseline = Path(sys.argv[3]) if len(sys.argv) > 3 else None
     respack = build / "respack"
+    resunpack = build / "resunpack"
     encoder = build / "bench" / "lzw_encode_file"
     if not os.access("/usr/bin/time", os.X_OK):
         sys.exit("/usr/bin/time not found (Debian package time)")
-    for program in (respack, encoder):
+    programs = [respack, resunpack, encoder]
+    if baseline is not None:
+        programs += [baseline / "respack", baseline / "resunpack"]
+    for program in programs:
         if not os.access(program, os.X_OK):
             sys.exit(f"no {program}: build with the preset bench first")
     if shutil.which("compress") is None:
@@ -134,8 +169,9 @@ def main():
 
         v3c = Command("respack -v3 -c", [respack, "-v3", "-c", res, dir_, work / "v3c"], log, folder=work / "v3c")
         v3 = Command("respack -v3", [respack, "-v3", res, dir_, work / "v3"], log, folder=work / "v3")
-        cat, ncompress = shutil.which("cat"), shutil.which("compress")
+        cat, ncompress, cp = shutil.which("cat"), shutil.which("compress"), shutil.which("cp")
         floor = Command("cat floor", [cat, *files], log, output=work / "floor.bin")
+        copy = Command("cp -r floor", [cp, "-r", res, work / "copy" / "res"], log, folder=work / "copy")
         compress = Command("compress -b 11", [ncompress, "-b", "11", "-c", joined], log, output=work / "largest.Z")
         compress_start = Command("compress start", [ncompress, "-b", "11", "-c", empty], log, output=work / "empty.Z")
         alone = Command("encoder alone", [encoder, res, str(ENCODER_ROUNDS)], log)
@@ -143,7 +179,24 @@ def main():
             "sample -v3 -c", [respack, "-v3", "-c", sample_res, sample_dir, work / "s3c"], log, folder=work / "s3c"
         )
         sample_v3 = Command("sample -v3", [respack, "-v3", sample_res, sample_dir, work / "s3"], log, folder=work / "s3")
-        commands = [v3c, v3, floor, compress, compress_start, alone, sample_v3c, sample_v3]
+
+        # The reader's input: one -v3 -c build, made once and never written.
+        built = work / "built"
+        built.mkdir()
+        subprocess.run([respack, "-v3", "-c", res, dir_, built], stdout=subprocess.DEVNULL, check=True)
+        vol_bytes = sum(f.stat().st_size for f in built.iterdir() if f.name.startswith("vol."))
+        check = Command("resunpack -t", [resunpack, "-t", built], log)
+        extract = Command("extraction", [resunpack, built, work / "x" / "res"], log, folder=work / "x")
+        pairs = [(v3c, floor), (v3, floor), (check, floor), (extract, copy)]
+        commands = [v3c, v3, check, extract, floor, copy, compress, compress_start, alone, sample_v3c, sample_v3]
+        if baseline is not None:
+            before = {
+                "respack -v3 -c": Command("", [baseline / "respack", "-v3", "-c", res, dir_, work / "b3c"], log, folder=work / "b3c"),
+                "respack -v3": Command("", [baseline / "respack", "-v3", res, dir_, work / "b3"], log, folder=work / "b3"),
+                "resunpack -t": Command("", [baseline / "resunpack", "-t", built], log),
+                "extraction": Command("", [baseline / "resunpack", built, work / "bx" / "res"], log, folder=work / "bx"),
+            }
+            commands += list(before.values())
 
         load_before = os.getloadavg()[0]
         for round_ in range(trials + 2):
@@ -156,16 +209,40 @@ def main():
         load_after = os.getloadavg()[0]
 
         print(
-            f"Largest game: {len(files)} resources, {size} bytes; {trials} interleaved rounds; "
-            f"{os.cpu_count()} cores, load average {load_before:.1f} before, {load_after:.1f} after"
+            f"Largest game: {len(files)} resources, {size} bytes; its -v3 -c build {vol_bytes} bytes of VOL "
+            f"files; {trials} interleaved rounds; {os.cpu_count()} cores, load average {load_before:.1f} "
+            f"before, {load_after:.1f} after"
         )
         print()
-        print(f"{'command':<16} {'median s':>9} {'x floor':>8} {'MB/s':>8}")
-        floor_s = floor.median()
+        header = f"{'command':<16} {'median s':>9} {'x floor':>8} {'MB/s':>8}"
+        if baseline is not None:
+            header += f" {'baseline s':>11} {'x floor':>8} {'speed-up':>9}"
+        print(header)
         compress_s = compress.median() - compress_start.median()
-        rows = [(v3c.name, v3c.median()), (v3.name, v3.median()), (floor.name, floor_s), (compress.name, compress_s)]
-        for name, seconds in rows:
+        for command, its_floor in pairs:
+            seconds = command.median()
+            line = f"{command.name:<16} {seconds:>9.4f} {seconds / its_floor.median():>8.2f} {size / seconds / 1e6:>8.1f}"
+            if baseline is not None:
+                then = before[command.name].median()
+                line += f" {then:>11.4f} {then / its_floor.median():>8.2f} {then / seconds:>9.2f}"
+            print(line)
+        floor_s = floor.median()
+        for name, seconds in ((floor.name, floor_s), (copy.name, copy.median()), (compress.name, compress_s)):
             print(f"{name:<16} {seconds:>9.4f} {seconds / floor_s:>8.2f} {size / seconds / 1e6:>8.1f}")
+        print()
+        print("Peak memory (maximum resident set by /usr/bin/time, median of 5 runs)")
+        print(f"{'build':<16} {'sample KiB':>11} {'largest KiB':>12} {'ratio':>6}")
+        for name, small, large in (("-v3 -c", sample_v3c, v3c), ("-v3", sample_v3, v3)):
+            s, l = peak_kib(small, work), peak_kib(large, work)
+            print(f"{name:<16} {s:>11.0f} {l:>12.0f} {l / s:>6.2f}")
+        check_kib = peak_of_run(check.argv, work)
+        extract_kib = peak_of_run(extract.argv, work, folder=work / "x")
+        bound_kib = 2 * (vol_bytes + 8e6) / 1024
+        print(f"resunpack -t of the -v3 -c build: {check_kib:.0f} KiB, extraction {extract_kib:.0f} KiB "
+              f"(bound 2 x (VOL bytes + 8 MB): {bound_kib:.0f} KiB)")
+        if baseline is not None:
+            then_kib = peak_of_run(before["resunpack -t"].argv, work)
+            print(f"baseline resunpack -t: {then_kib:.0f} KiB")
         print()
         alone_s = statistics.median(alone.inner_seconds) / ENCODER_ROUNDS
         print(
@@ -173,11 +250,14 @@ def main():
             f"compress -b 11 {size / compress_s / 1e6:.1f} MB/s: {compress_s / alone_s:.2f} x compress"
         )
         print()
-        print("Peak memory of respack (maximum resident set by /usr/bin/time, median of 5 runs)")
-        print(f"{'build':<16} {'sample KiB':>11} {'largest KiB':>12} {'ratio':>6}")
-        for name, small, large in (("-v3 -c", sample_v3c, v3c), ("-v3", sample_v3, v3)):
-            s, l = peak_kib(small, work), peak_kib(large, work)
-            print(f"{name:<16} {s:>11.0f} {l:>12.0f} {l / s:>6.2f}")
+        print_targets([
+            ("respack -v3 -c, x cat floor", v3c.median() / floor_s, 2.8),
+            ("respack -v3 -c / compress -b 11", v3c.median() / compress_s, 0.8),
+            ("respack -v3, x cat floor", v3.median() / floor_s, 1.3),
+            ("resunpack -t of the -v3 -c build, x cat floor", check.median() / floor_s, 3.0),
+            ("extraction, x cp -r floor", extract.median() / copy.median(), 2.0),
+            ("resunpack peak / 2 x (VOL bytes + 8 MB)", max(check_kib, extract_kib) / bound_kib, 1.0),
+        ])
         return 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

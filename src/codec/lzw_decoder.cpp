@@ -1,6 +1,7 @@
 #include "agi/codec/lzw_decoder.h"
 
 #include <array>
+#include <cstring>
 
 #include "agi/codec/lzw_codes.h"
 
@@ -45,23 +46,37 @@ private:
     unsigned held_bits_ = 0;
 };
 
-// Every string is an earlier entry and one byte, so an entry's prefix is always a smaller code
-// and the chain down to a single byte has exactly `length` entries.
+// Every string is an earlier string and the first byte of the string after it, and the two lie
+// side by side in the output: an entry is the place of a string already written, and decoding a
+// code copies those bytes forward. The previous string and one byte more is the new entry.
 struct Entry {
-    std::uint16_t prefix = 0;
-    std::uint16_t length = 1;
-    std::uint8_t byte = 0;
-    std::uint8_t first = 0;  // first byte of the string
+    std::uint32_t start;
+    std::uint32_t length;
 };
+
+// Copies `length` bytes from earlier in the output to `to`, byte by byte where the two overlap
+// (a code defined by the string it ends), so that each byte copied may be one just written.
+// Short strings, most of them, are copied 8 or 16 bytes at a time when that stays inside the
+// output; the bytes past the string are written over by the strings that follow.
+void copy_forward(std::uint8_t* to, const std::uint8_t* from, std::size_t length,
+                  std::size_t room_after) {
+    const auto distance = static_cast<std::size_t>(to - from);
+    if (distance >= 16 && room_after >= 16 && length <= 16) {
+        std::memcpy(to, from, 16);
+        return;
+    }
+    if (distance >= length) {
+        std::memcpy(to, from, length);
+        return;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        to[i] = from[i];
+    }
+}
 
 class Decoder {
 public:
-    explicit Decoder(std::span<std::uint8_t> output) : output_(output) {
-        for (std::uint32_t code = 0; code < 256; ++code) {
-            table_[code].byte = static_cast<std::uint8_t>(code);
-            table_[code].first = static_cast<std::uint8_t>(code);
-        }
-    }
+    explicit Decoder(std::span<std::uint8_t> output) : output_(output) {}
 
     LzwDecodeResult run(std::span<const std::uint8_t> input) {
         BitReader reader(input);
@@ -73,7 +88,6 @@ public:
             return finish(LzwDecodeStatus::missing_clear);
         }
         std::uint32_t position = 0;  // of the code just read, counted from 1 after a CLEAR
-        std::uint32_t previous = 0;
         while (written_ < output_.size()) {
             ++position;
             if (!reader.get(lzw::width_at_position(position), code)) {
@@ -86,10 +100,9 @@ public:
             if (code == kEndCode) {
                 return ended(reader, input);
             }
-            if (!take(code, position, previous)) {
+            if (!take(code, position)) {
                 return finish(LzwDecodeStatus::bad_code);
             }
-            previous = code;
         }
         // The output is full: a sound stream has its END here, and nothing is left over.
         if (overflowed_) {
@@ -107,7 +120,7 @@ public:
 private:
     // Defines entry 256 + position from the previous string and the first byte of this one,
     // then writes this one's string.
-    bool take(std::uint32_t code, std::uint32_t position, std::uint32_t previous) {
+    bool take(std::uint32_t code, std::uint32_t position) {
         if (position >= lzw::kFullTablePosition) {
             return false;
         }
@@ -120,34 +133,26 @@ private:
             if (code > defined_now) {
                 return false;
             }
-            // The code being defined is the previous string and its own first byte.
-            const std::uint8_t appended =
-                code == defined_now ? table_[previous].first : table_[code].first;
-            Entry& entry = table_[defined_now];
-            entry.prefix = static_cast<std::uint16_t>(previous);
-            entry.length = static_cast<std::uint16_t>(table_[previous].length + 1);
-            entry.byte = appended;
-            entry.first = table_[previous].first;
+            table_[defined_now] = {previous_.start, previous_.length + 1};
         }
         write_string(code);
         return true;
     }
 
-    // Writes the string from its last byte back to its first; only as much as fits.
+    // Writes the string, or as much of its start as fits.
     void write_string(std::uint32_t code) {
-        const std::size_t length = table_[code].length;
         const std::size_t room = output_.size() - written_;
-        std::size_t index = length;
-        while (index > room) {
-            --index;
-            code = table_[code].prefix;
+        std::uint8_t* const to = output_.data() + written_;
+        std::size_t length = 1;
+        if (code < 256) {
+            *to = static_cast<std::uint8_t>(code);
+        } else {
+            const Entry entry = table_[code];
+            length = entry.length;
+            const std::size_t copied = length < room ? length : room;
+            copy_forward(to, output_.data() + entry.start, copied, room);
         }
-        std::uint8_t* const start = output_.data() + written_;
-        while (index > 0) {
-            --index;
-            start[index] = table_[code].byte;
-            code = table_[code].prefix;
-        }
+        previous_ = {static_cast<std::uint32_t>(written_), static_cast<std::uint32_t>(length)};
         written_ += length < room ? length : room;
         overflowed_ = overflowed_ || length > room;
     }
@@ -161,7 +166,9 @@ private:
     std::span<std::uint8_t> output_;
     std::size_t written_ = 0;
     bool overflowed_ = false;  // a string did not fit the output whole
-    std::array<Entry, kTableEntries> table_{};
+    Entry previous_{0, 0};     // the string written last
+    // Only the entries defined since the last CLEAR are read, so the table starts unfilled.
+    std::array<Entry, kTableEntries> table_;
 };
 
 }  // namespace
