@@ -104,7 +104,7 @@ public:
                 return finish(LzwDecodeStatus::bad_code);
             }
         }
-        // The output is full: a sound stream has its END here, and nothing is left over.
+        // The output is full: a well-formed stream has its END here, and nothing is left over.
         if (overflowed_) {
             return finish(LzwDecodeStatus::too_long);
         }

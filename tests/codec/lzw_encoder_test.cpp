@@ -8,6 +8,7 @@
 #include "agi/codec/lzw_decoder.h"
 #include "lzw_test_streams.h"
 #include "support/same_bytes.h"
+#include "support/test_resources.h"
 
 namespace agi {
 namespace {
@@ -33,6 +34,7 @@ void expect_round_trip(std::span<const std::uint8_t> input, const Bytes& stream)
     LzwDecodeResult result = lzw_decode(stream, exact);
     EXPECT_EQ(result.status, LzwDecodeStatus::ok);
     EXPECT_EQ(result.written, input.size());
+    EXPECT_EQ(result.consumed, stream.size()) << "END read at another width than written";
     EXPECT_TRUE(std::equal(exact.begin(), exact.end(), input.begin(), input.end()));
 
     Bytes larger(input.size() + 100);
@@ -196,6 +198,37 @@ TEST(LzwEncoder, RestartsTheDictionaryWhenFull) {
     ASSERT_LT(head.written, input.size());
     EXPECT_TRUE(std::equal(prefix.begin(), prefix.begin() + head.written, input.begin()));
     EXPECT_EQ(list.codes[clear_at[1] + 1], input[head.written]);
+}
+
+// END comes one position after the final code, at that position's width: at 256 it is the first
+// 10-bit code and at 768 the first 11-bit one, after as many restarts as came before. One bit
+// short there and the stream ends a byte early and does not decode.
+TEST(LzwEncoder, EndAtTheFirstPositionOfEachWidthAfterRestarts) {
+    constexpr std::size_t kBitsOfFullDictionary = 255 * 9 + 512 * 10 + 1024 * 11;
+    for (std::size_t restarts = 0; restarts <= 4; ++restarts) {
+        for (const std::size_t end_position : {256u, 768u}) {
+            SCOPED_TRACE(std::to_string(restarts) + " restarts, END at position " +
+                         std::to_string(end_position));
+            // Each byte is one code: 1,791 of them fill the dictionary, then CLEAR.
+            const std::size_t last_codes = end_position - 1;
+            const Bytes input = test::bytes_without_repeated_pairs(restarts * 1791 + last_codes);
+            const Bytes stream = encode(input);
+
+            const unsigned end_width = end_position == 256 ? 10 : 11;
+            const std::size_t last_bits = end_position == 256 ? 255 * 9 : 255 * 9 + 512 * 10;
+            const std::size_t bits =
+                9 + restarts * (kBitsOfFullDictionary + 11) + last_bits + end_width;
+            EXPECT_EQ(stream.size(), (bits + 7) / 8);
+
+            const CodeList list = read_codes(stream);
+            ASSERT_FALSE(list.codes.empty());
+            EXPECT_EQ(list.codes.back(), kEnd);
+            EXPECT_EQ(std::count(list.codes.begin(), list.codes.end(), kClear),
+                      static_cast<std::ptrdiff_t>(restarts + 1));
+            EXPECT_EQ(list.codes.size(), restarts * 1792 + 1 + end_position);
+            expect_round_trip(input, stream);
+        }
+    }
 }
 
 TEST(LzwEncoder, EncoderObjectCanBeReused) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "agi/codec/lzw_decoder.h"
 #include "agi/codec/lzw_encoder.h"
 #include "agi/codec/message_toggle.h"
@@ -95,6 +97,28 @@ TEST(Compression, LzwResultLargerThanTheStoredLengthFieldIsNotWritten) {
     Bytes decoded(small_noise.size());
     EXPECT_EQ(lzw_decode(grown.bytes, decoded).written, small_noise.size());
     EXPECT_PRED_FORMAT2(test::SameBytes, decoded, small_noise);
+}
+
+// The stored-length field holds 65,535 at most: a stream of that length is stored, one a byte
+// longer leaves the resource stored as it is.
+TEST(Compression, LzwStreamOfTheLargestStoredLengthIsKeptAndOneByteMoreIsNot) {
+    LzwEncoder encoder;
+    Bytes area(70000);
+    for (const std::size_t stream_length : {65535u, 65536u}) {
+        SCOPED_TRACE("a stream of " + std::to_string(stream_length) + " bytes");
+        // Each byte of these takes one code; 50,252 bytes make 65,535 bytes of stream.
+        const Bytes resource = test::bytes_without_repeated_pairs(50252 + (stream_length - 65535));
+        ASSERT_EQ(encoder.encode(resource, area), stream_length);
+        const Stored stored = compress(resource, ResourceKind::sound, kAllowed, true);
+        if (stream_length == 65535) {
+            ASSERT_EQ(stored.bytes.size(), 65535u);
+            Bytes decoded(resource.size());
+            EXPECT_EQ(lzw_decode(stored.bytes, decoded).status, LzwDecodeStatus::ok);
+            EXPECT_EQ(decoded, resource);
+        } else {
+            expect_as_it_is(stored, resource);
+        }
+    }
 }
 
 TEST(Compression, LogicIsEncodedWithItsMessageTextInPlainAndItsBytesUntouched) {

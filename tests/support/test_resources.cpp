@@ -19,6 +19,19 @@ Bytes random_bytes(std::size_t size, std::uint32_t seed, unsigned distinct_value
     return bytes;
 }
 
+Bytes bytes_without_repeated_pairs(std::size_t size) {
+    Bytes bytes;
+    for (unsigned first = 0; first < 256 && bytes.size() < size; ++first) {
+        bytes.push_back(static_cast<std::uint8_t>(first));
+        for (unsigned second = first + 1; second < 256 && bytes.size() < size; ++second) {
+            bytes.push_back(static_cast<std::uint8_t>(first));
+            bytes.push_back(static_cast<std::uint8_t>(second));
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
 Bytes logic_with_message(const Bytes& code, const std::string& message) {
     // Code length, code, one message: count, end of text, its offset, then the text.
     const std::size_t text_size = message.size() + 1;

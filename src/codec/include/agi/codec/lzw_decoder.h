@@ -21,7 +21,7 @@ struct LzwDecodeResult {
 };
 
 // Reads an LZW stream into `output`, which holds the record's resource length. The interpreter
-// stops as soon as that many bytes are there; a stream that is sound ends right there with END,
+// stops as soon as that many bytes are there; a well-formed stream ends right there with END,
 // which this reader checks. Never reads past `input` or writes past `output`, whatever the
 // bytes.
 // The first code (9 bits) must be CLEAR. Counting the codes after each CLEAR from 1, code p is
