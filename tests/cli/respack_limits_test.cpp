@@ -1,5 +1,6 @@
 // Builds at the limits of the formats: a resource's 65,535 bytes, directory files of more than 256
-// entries, VOL files as far as an entry can address, and the 16 VOL files of one-big-VOL mode.
+// entries, VOL files as far as an entry can address, the 16 VOL files of one-big-VOL mode, and a
+// combined directory as far as its 16-bit offsets reach.
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,46 @@ TEST(RespackLimits, OneBigVolRunsOutOfVolFiles) {
             << vol;
     }
     EXPECT_FALSE(fs::exists(game.out() / "vol.16"));
+}
+
+// The sections of a combined directory start at 8 plus a multiple of 3: behind a logic section of
+// 21,842 entries the other sections start at 65,534, the last such start a 16-bit offset holds
+// (the sound section runs on past it); one entry more puts them at 65,537, and the build ends
+// with the message and writes nothing.
+TEST(RespackLimits, CombinedDirectoryEndsWhereItsOffsetsReach) {
+    for (const std::size_t logic_entries : {std::size_t{21842}, std::size_t{21843}}) {
+        SCOPED_TRACE(std::to_string(logic_entries) + " logic entries");
+        GameFolders game;
+        Bytes log_dir(3 * logic_entries, 0xFF);
+        const Bytes first = entry(0, 0);
+        std::copy(first.begin(), first.end(), log_dir.begin());
+        game.directories(log_dir, {}, {}, entries_in_vols({0}));
+        game.resource(kLogic, 0, {0x41});
+        game.resource(kSound, 0, {0x42});
+        const ProgramResult result = game.build({"-v3", "-gID"});
+        const fs::path directory = game.out() / "IDDIR";
+        if (logic_entries > 21842) {
+            // The sizes of the directory files tell before any pass that it would not fit.
+            EXPECT_EQ(result.exit_status, 1);
+            EXPECT_EQ(result.output, kBanner + "Error new directory file " + directory.string() +
+                                         " is larger than 65535 bytes");
+            EXPECT_FALSE(fs::exists(directory));
+            EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
+                                (std::map<std::string, Bytes>{}));
+            continue;
+        }
+        Transcript expected;
+        expected.pass(kLogic, static_cast<int>(logic_entries))
+            .pass(kPicture)
+            .pass(kView)
+            .pass(kSound, 1);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output, expected.done());
+        const Bytes built = game.built("IDDIR");
+        ASSERT_EQ(built.size(), 65534u + 3);
+        EXPECT_PRED_FORMAT2(test::SameBytes, std::span(built).first(8),
+                            (Bytes{0x08, 0x00, 0xFE, 0xFF, 0xFE, 0xFF, 0xFE, 0xFF}));
+    }
 }
 
 }  // namespace

@@ -43,6 +43,52 @@ TEST(CombinedDirectory, OffsetsAreLittleEndian) {
     EXPECT_EQ(sections->values[3].size(), 3u);
 }
 
+TEST(CombinedDirectory, JoinWritesTheOffsetsThenTheSectionsAndSplitsBack) {
+    const Bytes logic{0x00, 0x00, 0x00, 0x10, 0x01, 0x02};
+    const Bytes view{0x20, 0x00, 0x07};
+    CombinedDirectory::Sections sections;
+    sections.values[0] = logic;
+    sections.values[2] = view;
+    auto joined = CombinedDirectory::join(sections);
+    ASSERT_TRUE(joined);
+    EXPECT_PRED_FORMAT2(test::SameBytes, *joined,
+                        (Bytes{0x08, 0x00, 0x0E, 0x00, 0x0E, 0x00, 0x11, 0x00,  //
+                               0x00, 0x00, 0x00, 0x10, 0x01, 0x02, 0x20, 0x00, 0x07}));
+    auto split = CombinedDirectory::split(*joined);
+    ASSERT_TRUE(split);
+    EXPECT_PRED_FORMAT2(test::SameBytes, split->values[0], logic);
+    EXPECT_TRUE(split->values[1].empty());
+    EXPECT_PRED_FORMAT2(test::SameBytes, split->values[2], view);
+    EXPECT_TRUE(split->values[3].empty());
+}
+
+// A section may start at 0xFFFF, the last offset 16 bits hold, and not one byte later; the last
+// section may run past it, since nothing points behind its start.
+TEST(CombinedDirectory, JoinTakesSectionsStartingUpTo0xFFFF) {
+    const Bytes sound{0x30, 0x00, 0x00};
+    for (const std::size_t last_start : {std::size_t{0xFFFF}, std::size_t{0x10000}}) {
+        SCOPED_TRACE("the last sections start at " + std::to_string(last_start));
+        const Bytes logic(last_start - CombinedDirectory::kHeaderSize, 0xFF);
+        CombinedDirectory::Sections sections;
+        sections.values[0] = logic;
+        sections.values[3] = sound;
+        auto joined = CombinedDirectory::join(sections);
+        if (last_start > 0xFFFF) {
+            ASSERT_FALSE(joined);
+            EXPECT_EQ(joined.error(), CombinedDirectoryError::too_large);
+            continue;
+        }
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(joined->size(), 0xFFFFu + sound.size());
+        EXPECT_PRED_FORMAT2(test::SameBytes, std::span(*joined).first(8),
+                            (Bytes{0x08, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+        auto split = CombinedDirectory::split(*joined);
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->values[0].size(), logic.size());
+        EXPECT_PRED_FORMAT2(test::SameBytes, split->values[3], sound);
+    }
+}
+
 struct BadHeader : test::NamedCase {
     Bytes file;
 };
