@@ -17,7 +17,8 @@ void print_usage(std::ostream& out) {
            "          -v3   Read version 3 resource headers\n"
            "          -t    Check every resource, write nothing\n"
            "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
-           "          --diff Compare two games resource by resource\n";
+           "          --diff Compare two games resource by resource\n"
+           "          --json Print the check or the comparison as JSON\n";
 }
 
 struct Switches {
@@ -26,6 +27,7 @@ struct Switches {
     bool version_3 = false;
     std::optional<PictureRules> png;
     bool diff = false;
+    bool json = false;
 };
 
 // Sets the switch's field; false when the argument is no switch.
@@ -42,6 +44,8 @@ bool apply_switch(std::string_view argument, Switches& switches) {
         switches.png = PictureRules::scummvm;
     } else if (argument == "--diff") {
         switches.diff = true;
+    } else if (argument == "--json") {
+        switches.json = true;
     } else {
         return false;
     }
@@ -77,6 +81,15 @@ void print_info(std::ostream& out, InfoRequest request) {
     }
 }
 
+bool json_requested(int argc, const char* const* argv) {
+    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
+        if (std::string_view(argv[next]) == "--json") {
+            return true;
+        }
+    }
+    return false;
+}
+
 void print_resunpack_banner(std::ostream& out) {
     out << "\nAGI resunpack\nVersion " << kProgramVersion << "\n\n";
 }
@@ -108,6 +121,9 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     if (switches.diff && switches.png) {
         return refuse(out, "Can't use --diff with --png\n\n");
     }
+    if (switches.json && !switches.check_only && !switches.diff) {
+        return refuse(out, "Can't use --json without -t or --diff\n\n");
+    }
     // A check needs only the game; an output path after it is allowed and unused, so that the
     // command line of an extraction can be checked by adding -t.
     const int paths = argc - next;
@@ -122,6 +138,7 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     settings.check_only = switches.check_only;
     settings.png = switches.png;
     settings.diff = switches.diff;
+    settings.json = switches.json;
     if (switches.version_2) {
         settings.forced_version = HeaderVersion::v2;
     } else if (switches.version_3) {

@@ -12,6 +12,7 @@ namespace agi {
 struct UnpackSettings {
     bool check_only = false;                      // -t: read and decode everything, write nothing
     bool diff = false;                            // --diff: compare two games, write nothing
+    bool json = false;                            // --json: the check or the diff as JSON
     std::optional<HeaderVersion> forced_version;  // -v2 or -v3
     std::optional<PictureRules> png;              // --png, --png=scummvm: draw, not extract
     std::filesystem::path game_path;
@@ -24,6 +25,10 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
                                                            std::ostream& out);
 
 void print_resunpack_banner(std::ostream& out);
+
+// Whether --json comes among the switches: then standard output holds nothing but the JSON
+// document, and no banner.
+bool json_requested(int argc, const char* const* argv);
 
 // What the GNU switches --help and --version ask for, when one comes among the switches.
 enum class InfoRequest { help, version };

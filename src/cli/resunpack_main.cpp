@@ -8,6 +8,7 @@
 #include "cli/resunpack_command_line.h"
 #include "cli/resunpack_diff_report.h"
 #include "cli/resunpack_images.h"
+#include "cli/resunpack_json.h"
 #include "cli/resunpack_messages.h"
 #include "cli/resunpack_report.h"
 #include "cli/standard_streams.h"
@@ -75,26 +76,53 @@ agi::Result<ReadGame, agi::GameFolderFailure> read_game_folder(const agi::Unpack
     return game;
 }
 
+// An unreadable game folder: its message, as JSON with --json.
+int refuse_game(const agi::UnpackSettings& settings, const agi::GameFolderFailure& failure) {
+    const std::string message = agi::resunpack_message(failure);
+    if (settings.json) {
+        std::cout << agi::error_json(settings.diff ? "diff" : "check", message, kExitUnusable);
+    } else {
+        std::cout << message;
+    }
+    return kExitUnusable;
+}
+
 // --diff: both games are read whole before anything is compared.
 int run_diff(const agi::UnpackSettings& settings) {
     auto first = read_game_folder(settings, settings.game_path);
     if (!first) {
-        std::cout << agi::resunpack_message(first.error());
-        return kExitUnusable;
+        return refuse_game(settings, first.error());
     }
     auto second = read_game_folder(settings, settings.output_path);
     if (!second) {
-        std::cout << agi::resunpack_message(second.error());
-        return kExitUnusable;
+        return refuse_game(settings, second.error());
     }
     const agi::GameDiff diff = agi::diff_games(first->reading, second->reading);
+    const int status = diff.same() ? kExitClean : kExitGamesDiffer;
+    const agi::ComparedGame first_game{settings.game_path, first->folder, first->reading};
+    const agi::ComparedGame second_game{settings.output_path, second->folder, second->reading};
+    if (settings.json) {
+        std::cout << agi::diff_json(first_game, second_game, diff, status);
+        return status;
+    }
     agi::print_game_line(std::cout, settings.game_path, first->folder, first->reading);
     agi::print_game_line(std::cout, settings.output_path, second->folder, second->reading);
-    agi::print_differences(std::cout, {settings.game_path, first->folder, first->reading},
-                           {settings.output_path, second->folder, second->reading}, diff);
+    agi::print_differences(std::cout, first_game, second_game, diff);
     agi::print_diff_summary(std::cout, diff);
     std::cout << "Done!\n\n";
-    return diff.same() ? kExitClean : kExitGamesDiffer;
+    return status;
+}
+
+// -t --json: the whole check as one document.
+int run_json_check(const agi::UnpackSettings& settings) {
+    auto game = read_game_folder(settings, settings.game_path);
+    if (!game) {
+        return refuse_game(settings, game.error());
+    }
+    const int status = game->reading.fault_count() > 0 ? kExitFaultyResources : kExitClean;
+    std::cout << agi::check_json({settings.game_path, game->folder, game->reading},
+                                 agi::judge_readers(game->folder.files(), game->reading), status);
+    return status;
 }
 
 // The whole program, on its arguments as UTF-8 text.
@@ -104,7 +132,9 @@ int run(int argc, const char* const* argv) {
         return finish(kExitClean);
     }
     agi::ignore_file_size_signal();
-    agi::print_resunpack_banner(std::cout);
+    if (!agi::json_requested(argc, argv)) {
+        agi::print_resunpack_banner(std::cout);
+    }
     std::optional<agi::UnpackSettings> settings =
         agi::parse_resunpack_command_line(argc, argv, std::cout);
     if (!settings) {
@@ -112,6 +142,9 @@ int run(int argc, const char* const* argv) {
     }
     if (settings->diff) {
         return finish(run_diff(*settings));
+    }
+    if (settings->json) {
+        return finish(run_json_check(*settings));
     }
     // Nothing in the game folder is ever changed.
     if (!settings->check_only && agi::is_same_file(settings->output_path, settings->game_path)) {

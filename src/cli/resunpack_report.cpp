@@ -218,6 +218,14 @@ std::string scummvm_281_text(const GameFolder& game, const ReaderCompatibility& 
 
 }  // namespace
 
+std::string combined_layout_readers_verdict(const ReaderCompatibility& compatibility) {
+    return combined_layout_readers_text(compatibility);
+}
+
+std::string scummvm_281_verdict(const GameFolder& game, const ReaderCompatibility& compatibility) {
+    return scummvm_281_text(game, compatibility);
+}
+
 void print_readers(std::ostream& out, const GameFolder& game,
                    const ReaderCompatibility& compatibility) {
     out << "Readers:\n"

@@ -27,6 +27,10 @@ std::string record_place_text(const GameFolder& game, const ResourceRead& resour
 // read cleanly, stored bytes as a share of resource bytes, faulty records.
 void print_summary(std::ostream& out, const GameReading& reading);
 
+// What the Readers lines say after each family's name: "reads it", or "does not read it: <why>".
+std::string combined_layout_readers_verdict(const ReaderCompatibility& compatibility);
+std::string scummvm_281_verdict(const GameFolder& game, const ReaderCompatibility& compatibility);
+
 // One line per family of interpreters, "reads it" or "does not read it: <why>", then a note
 // naming the records stored compressed though longer than their resource, and a blank line.
 void print_readers(std::ostream& out, const GameFolder& game,

@@ -31,7 +31,8 @@ inline const std::string kUnpackUsage =
     "          -v3   Read version 3 resource headers\n"
     "          -t    Check every resource, write nothing\n"
     "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
-    "          --diff Compare two games resource by resource\n";
+    "          --diff Compare two games resource by resource\n"
+    "          --json Print the check or the comparison as JSON\n";
 
 inline const std::string kTableHeading =
     "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";

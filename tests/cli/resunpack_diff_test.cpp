@@ -8,6 +8,7 @@
 
 #include "program_text.h"
 #include "support/game_bytes.h"
+#include "support/json_reader.h"
 #include "support/named_cases.h"
 
 namespace agi::test {
@@ -36,14 +37,17 @@ std::vector<std::string> difference_lines(const std::string& output) {
 // The first game holds logics 0 and 1, picture 0, view 0 and sound 0 in vol.0 with version 2
 // headers; the second has logic 1 changed, no picture 0, a view 1 and its vol.0 cut inside
 // sound 0.
-TEST(ResunpackDiff, NamesEveryDifferenceAndCountsThemPerKind) {
-    GameFolders folders;
+struct TwoGames {
+    fs::path first;
+    fs::path second;
+};
+
+TwoGames write_two_games(const GameFolders& folders) {
     folders.game_directories(concat({entry(0, 0), entry(0, 8)}), entry(0, 17), entry(0, 27),
                              entry(0, 33));
     folders.game_file("vol.0", concat({v2_record(0, {1, 2, 3}), v2_record(0, {4, 5, 6, 7}),
                                        v2_record(0, kUnpackedPicture), v2_record(0, {9}),
                                        v2_record(0, {0x0A, 0x0B})}));
-    const fs::path first = folders.game();
     const fs::path second = folders.beside("other");
     fs::create_directories(second);
     write_bytes(second / "logdir", concat({entry(0, 0), entry(0, 8)}));
@@ -54,7 +58,12 @@ TEST(ResunpackDiff, NamesEveryDifferenceAndCountsThemPerKind) {
                         v2_record(0, {0x0C}), v2_record(0, {0x0A, 0x0B})});
     vol.pop_back();
     write_bytes(second / "vol.0", vol);
+    return {folders.game(), second};
+}
 
+TEST(ResunpackDiff, NamesEveryDifferenceAndCountsThemPerKind) {
+    GameFolders folders;
+    const auto [first, second] = write_two_games(folders);
     const ProgramResult result =
         folders.run(kResunpack, {"--diff", first.string(), second.string()});
     EXPECT_EQ(result.exit_status, 1);
@@ -194,6 +203,122 @@ TEST(ResunpackDiff, FindsAChangedResourceAndADamagedRecordInARealBuild) {
         << unreadable[0];
     const std::string total = lines_starting(cut.output, "total").at(0);
     EXPECT_EQ(total.substr(total.size() - 12), "           1");  // unreadable
+}
+
+JsonValue parsed(const ProgramResult& result) {
+    std::string error;
+    std::optional<JsonValue> value = parse_json(result.output, &error);
+    EXPECT_TRUE(value) << error << "\n" << result.output;
+    return value ? *value : JsonValue{};
+}
+
+std::int64_t integer(const JsonValue& value) {
+    EXPECT_TRUE(value.integer()) << "not a whole number: " << value.number;
+    return value.integer().value_or(-1);
+}
+
+TEST(ResunpackDiff, AsJsonNamesTheSameDifferencesWithBothRecords) {
+    GameFolders folders;
+    const auto [first, second] = write_two_games(folders);
+    const ProgramResult result =
+        folders.run(kResunpack, {"--diff", "--json", first.string(), second.string()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.errors, "");
+    const JsonValue json = parsed(result);
+    EXPECT_EQ(json.keys(), (std::vector<std::string>{"program", "version", "command", "games",
+                                                     "differences", "totals", "same", "status"}));
+    EXPECT_EQ(json["command"].string, "diff");
+    EXPECT_EQ(integer(json["status"]), 1);
+    EXPECT_EQ(json["same"].type, JsonValue::Type::boolean);
+    EXPECT_FALSE(json["same"].boolean);
+
+    ASSERT_EQ(json["games"].elements.size(), 2u);
+    EXPECT_EQ(json["games"][0]["folder"].string, first.string());
+    EXPECT_EQ(json["games"][0]["line"].string + "\n", game_line(first));
+    EXPECT_EQ(json["games"][1]["folder"].string, second.string());
+    EXPECT_EQ(integer(json["games"][1]["faults"]), 1);
+
+    const JsonValue& differences = json["differences"];
+    ASSERT_EQ(differences.elements.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> expected{{"logic.1", "changed"},
+                                                                    {"picture.0", "only_in_first"},
+                                                                    {"view.1", "only_in_second"},
+                                                                    {"sound.0", "unreadable"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(differences[i]["name"].string, expected[i].first);
+        EXPECT_EQ(differences[i]["difference"].string, expected[i].second);
+    }
+    const JsonValue& changed = differences[0];
+    EXPECT_EQ(changed["kind"].string, "logic");
+    EXPECT_EQ(integer(changed["number"]), 1);
+    EXPECT_EQ(integer(changed["first_difference"]), 2);
+    EXPECT_EQ(integer(changed["first"]["offset"]), 8);
+    EXPECT_EQ(integer(changed["first"]["length"]), 4);
+    EXPECT_EQ(changed["second"]["vol_file"].string, (second / "vol.0").string());
+    EXPECT_TRUE(differences[1]["second"].is_null());
+    EXPECT_TRUE(differences[1]["first_difference"].is_null());
+    EXPECT_EQ(differences[1]["first"]["name"].string, "picture.0");
+    EXPECT_TRUE(differences[2]["first"].is_null());
+    EXPECT_EQ(integer(differences[2]["second"]["offset"]), 23);
+    const JsonValue& unreadable = differences[3];
+    EXPECT_TRUE(unreadable["first"]["fault"].is_null());
+    EXPECT_EQ(unreadable["second"]["fault_code"].string, "record_past_end");
+    EXPECT_EQ(unreadable["second"]["fault"].string,
+              "record runs past the end of the file (to 36 of 35 bytes)");
+
+    const auto row = [&](const std::string& kind) {
+        const JsonValue& t = json["totals"][kind];
+        return std::vector<std::int64_t>{integer(t["same"]), integer(t["changed"]),
+                                         integer(t["only_in_first"]), integer(t["only_in_second"]),
+                                         integer(t["unreadable"])};
+    };
+    EXPECT_EQ(json["totals"].keys(),
+              (std::vector<std::string>{"logic", "picture", "view", "sound", "total"}));
+    EXPECT_EQ(row("logic"), (std::vector<std::int64_t>{1, 1, 0, 0, 0}));
+    EXPECT_EQ(row("picture"), (std::vector<std::int64_t>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(row("view"), (std::vector<std::int64_t>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(row("sound"), (std::vector<std::int64_t>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(row("total"), (std::vector<std::int64_t>{2, 1, 1, 1, 1}));
+}
+
+TEST(ResunpackDiff, AsJsonTheSameGamesAreSameWithStatus0) {
+    const Source sample = sample_and_games()[0];
+    TempDir builds;
+    for (const char* name : {"a", "b"}) {
+        fs::create_directories(builds / name);
+    }
+    ASSERT_EQ(
+        run_program(kRespack, {sample.res.string(), sample.dir.string(), (builds / "a").string()})
+            .exit_status,
+        0);
+    ASSERT_EQ(run_program(kRespack, {"-v3", "-c", "-gSMPL", sample.res.string(),
+                                     sample.dir.string(), (builds / "b").string()})
+                  .exit_status,
+              0);
+    const ProgramResult result = run_program(
+        kResunpack, {"--json", "--diff", (builds / "a").string(), (builds / "b").string()});
+    EXPECT_EQ(result.exit_status, 0);
+    const JsonValue json = parsed(result);
+    EXPECT_TRUE(json["same"].boolean);
+    EXPECT_EQ(integer(json["status"]), 0);
+    EXPECT_EQ(json["differences"].elements.size(), 0u);
+    EXPECT_GT(integer(json["totals"]["total"]["same"]), 0);
+    EXPECT_EQ(json["games"][1]["layout"].string, "combined");
+    EXPECT_EQ(json["games"][1]["combined_id"].string, "SMPL");
+}
+
+TEST(ResunpackDiff, AsJsonAnUnreadableGameFolderIsADocumentWithItsError) {
+    GameFolders folders;
+    folders.game_directories(entry(0, 0));
+    folders.game_file("vol.0", v2_record(0, {1, 2, 3}));
+    const fs::path missing = folders.beside("missing");
+    const ProgramResult result =
+        folders.run(kResunpack, {"--diff", "--json", folders.game().string(), missing.string()});
+    EXPECT_EQ(result.exit_status, 2);
+    const JsonValue json = parsed(result);
+    EXPECT_EQ(json["command"].string, "diff");
+    EXPECT_EQ(json["error"].string, "Error opening game folder " + missing.string());
+    EXPECT_EQ(integer(json["status"]), 2);
 }
 
 struct DiffUsageCase : NamedCase {
