@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -13,7 +13,9 @@ namespace {
 
 bool standard_input_is_terminal() {
 #ifdef _WIN32
-    return _isatty(_fileno(stdin)) != 0;
+    // Only a console has a console mode; _isatty also says yes for NUL, which is no one.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
     return isatty(STDIN_FILENO) != 0;
 #endif
