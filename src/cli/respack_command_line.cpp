@@ -1,6 +1,5 @@
 #include "cli/respack_command_line.h"
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -27,39 +26,41 @@ Failure<CommandLineRefusal> refuse(std::ostream& out, std::string_view reason) {
     return Failure{CommandLineRefusal::mistake};
 }
 
-// The ID of -g<ID> names files on 8.3 file systems, where the interpreter runs.
-constexpr std::size_t kMaxGameIdLength = 5;
-
 bool is_game_id_switch(std::string_view argument) {
     return argument.starts_with("-g") || argument.starts_with("-G");
 }
 
-// The ID of a -g<ID> switch in upper case, or nothing when it is not 1 to 5 letters or digits.
-std::optional<std::string> game_id(std::string_view argument) {
-    const std::string_view id = argument.substr(2);
-    if (id.empty() || id.size() > kMaxGameIdLength) {
-        return std::nullopt;
-    }
+std::string upper_case(std::string_view text) {
     std::string upper;
-    for (const char c : id) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) {
-            return std::nullopt;
-        }
+    for (const char c : text) {
         upper += ascii_upper(c);
     }
     return upper;
 }
 
-// The four-file directory file that <ID>DIR would be taken for (readers match directory names
-// ignoring case, so LOGDIR is logDir), or nothing.
-std::optional<std::string_view> directory_file_taken_by(std::string_view id) {
+// The four-file directory file that <ID>DIR is taken for ("logDir" for LOGDIR).
+std::string_view directory_file_taken_by(std::string_view id) {
     const std::string combined_name = combined_directory_name(id);
     for (const ResourceKind kind : kResourceKinds) {
         if (equals_ignoring_ascii_case(combined_name, directory_file_name(kind))) {
             return directory_file_name(kind);
         }
     }
-    return std::nullopt;
+    return {};
+}
+
+std::string invalid_game_id_reason(std::string_view argument, GameIdProblem problem) {
+    const std::string id = upper_case(argument.substr(2));
+    switch (problem) {
+        case GameIdProblem::not_letters_or_digits:
+            break;
+        case GameIdProblem::names_a_directory_file:
+            return "Invalid game ID: " + std::string(argument) + " (" +
+                   combined_directory_name(id) + " would be taken for the directory file " +
+                   std::string(directory_file_taken_by(id)) + ")\n\n";
+    }
+    return "Invalid game ID: " + std::string(argument) +
+           " (use -g and 1 to 5 letters or digits)\n\n";
 }
 
 // Sets the switch's field; false when the argument is no switch.
@@ -116,18 +117,11 @@ Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
     for (; next < argc && argv[next][0] == '-'; ++next) {
         const std::string_view argument = argv[next];
         if (is_game_id_switch(argument)) {
-            std::optional<std::string> id = game_id(argument);
-            if (!id) {
-                return refuse(out, "Invalid game ID: " + std::string(argument) +
-                                       " (use -g and 1 to 5 letters or digits)\n\n");
+            const std::string_view id = argument.substr(2);
+            if (std::optional<GameIdProblem> problem = game_id_problem(id)) {
+                return refuse(out, invalid_game_id_reason(argument, *problem));
             }
-            if (std::optional<std::string_view> taken = directory_file_taken_by(*id)) {
-                return refuse(out, "Invalid game ID: " + std::string(argument) + " (" +
-                                       combined_directory_name(*id) +
-                                       " would be taken for the directory file " +
-                                       std::string(*taken) + ")\n\n");
-            }
-            settings.game_id = *id;
+            settings.game_id = upper_case(id);
             continue;
         }
         if (!apply_switch(argument, settings)) {
