@@ -44,6 +44,44 @@ TEST(RespackFaultTest, OptionsFileThatIsAFolderIsReportedAndItsResourceStoredAsI
     EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"), record);
 }
 
+// A link that leads nowhere, or round in a loop, is an options file that is there: it is
+// unreadable, as a folder is, not missing.
+TEST(RespackFaultTest, OptionsFileThatIsADanglingLinkOrALoopIsReportedAndItsResourceStoredAsItIs) {
+    if (!can_make_symlinks()) {
+        GTEST_SKIP() << "no symbolic links can be made here";
+    }
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "a loop" : "dangling");
+        GameFolders game;
+        game.directories({}, {}, entries_in_vols({0}));
+        const Bytes view = random_bytes(100, 2);
+        game.resource(kView, 0, view);
+        const fs::path options = game.resource_file(kView, 0).string() + ".options";
+        const fs::path other = game.res() / "other.options";
+        fs::create_symlink(loop ? other : game.beside("nowhere"), options);
+        if (loop) {
+            fs::create_symlink(options, other);
+        }
+
+        // Run as it is: the fixture's check of the inputs would itself follow the loop.
+        std::vector<std::string> args{"-v3", "-c"};
+        const std::vector<std::string> paths = game.build_paths();
+        args.insert(args.end(), paths.begin(), paths.end());
+        const ProgramResult result = run_program(kRespack, args);
+        EXPECT_EQ(result.output, Transcript()
+                                     .pass(kLogic)
+                                     .pass(kPicture)
+                                     .pass(kView)
+                                     .entry(kView, 0,
+                                            "Error reading options file " + options.string() +
+                                                ": the resource is stored as it is\n")
+                                     .pass(kSound)
+                                     .done());
+        EXPECT_EQ(result.exit_status, 3);
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.0"), v3_stored(0, view));
+    }
+}
+
 // Clearing deletes directory files, never folders of their names, empty or not.
 TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays) {
     for (const bool empty : {true, false}) {

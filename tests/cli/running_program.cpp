@@ -364,6 +364,14 @@ ProgramResult RunningProgram::finish() {
     return result;
 }
 
+void RunningProgram::send_signal(int signal) {
+    kill(state_->pid, signal);
+}
+
+int RunningProgram::ending_signal() const {
+    return state_->ended && WIFSIGNALED(state_->wait_status) ? WTERMSIG(state_->wait_status) : 0;
+}
+
 #endif
 
 bool RunningProgram::wait_for_output(const std::string& text, int seconds) {

@@ -49,6 +49,14 @@ public:
     // Closes standard input, waits for the end and gives everything the program printed.
     ProgramResult finish();
 
+#ifndef _WIN32
+    // Sends the program a signal.
+    void send_signal(int signal);
+
+    // After finish(): the signal that ended the program, or 0 when it exited.
+    int ending_signal() const;
+#endif
+
     struct State;
 
 private:

@@ -85,6 +85,39 @@ TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) 
     EXPECT_EQ(game.built("vol.0").size(), 3007u);
 }
 
+// A folder or a link where the lock file belongs would let the run go on unlocked, and a second
+// run interleave with it: the run is refused before anything is touched.
+TEST(RespackSafety, LockNameThatIsTakenRefusesTheRun) {
+    std::vector<std::string> kinds{"a folder"};
+    if (can_make_symlinks()) {
+        kinds.insert(kinds.end(), {"a link to a file", "a dangling link"});
+    }
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        GameFolders game;
+        make_game(game);
+        write_bytes(game.out() / "vol.0", Bytes{1, 2, 3});
+        const fs::path lock_file = game.out() / ".respack.lock";
+        if (kind == "a folder") {
+            fs::create_directory(lock_file);
+        } else {
+            const fs::path target = game.beside("target");
+            if (kind == "a link to a file") {
+                write_bytes(target, Bytes{4});
+            }
+            fs::create_symlink(target, lock_file);
+        }
+        const std::map<std::string, Bytes> before = snapshot(game.out());
+        const ProgramResult refused = game.build({"-v3"});
+        EXPECT_EQ(refused.exit_status, 1);
+        EXPECT_EQ(refused.output,
+                  kBanner + "Error lock file " + lock_file.string() + " is not a regular file\n");
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(game.out()), before);
+        EXPECT_FALSE(fs::exists(game.out() / ".respack-build"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(lock_file)));
+    }
+}
+
 TEST(RespackSafety, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
     AGI_SKIP_ON_WINDOWS(kNoFileSizeLimit);
     GameFolders game;

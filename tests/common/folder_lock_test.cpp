@@ -38,5 +38,14 @@ TEST(FolderLock, CannotBeMadeInAMissingFolder) {
     EXPECT_EQ(lock.error(), FolderLockError::cannot_create);
 }
 
+TEST(FolderLock, IsRefusedWhereAFolderHasItsName) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / ".lock");
+    auto lock = FolderLock::acquire(dir.path(), ".lock");
+    ASSERT_FALSE(lock);
+    EXPECT_EQ(lock.error(), FolderLockError::name_taken);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".lock"));
+}
+
 }  // namespace
 }  // namespace agi

@@ -1,0 +1,40 @@
+#include "common/file_replacement.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace agi {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileReplacement, RenameReplacesAFileThatIsThereAndFailsOnAFolder) {
+    test::TempDir dir;
+    test::write_bytes(dir / "new", test::Bytes{1});
+    test::write_bytes(dir / "old", test::Bytes{2, 2});
+    ASSERT_TRUE(rename_replacing(dir / "new", dir / "old"));
+    EXPECT_EQ(test::read_bytes(dir / "old"), test::Bytes{1});
+    EXPECT_FALSE(fs::exists(dir / "new"));
+
+    test::write_bytes(dir / "next", test::Bytes{3});
+    ASSERT_TRUE(rename_replacing(dir / "next", dir / "fresh"));
+    EXPECT_EQ(test::read_bytes(dir / "fresh"), test::Bytes{3});
+
+    test::write_bytes(dir / "blocked", test::Bytes{4});
+    fs::create_directory(dir / "folder");
+    test::write_bytes(dir / "folder" / "kept", test::Bytes{5});
+    EXPECT_FALSE(rename_replacing(dir / "blocked", dir / "folder"));
+    EXPECT_EQ(test::read_bytes(dir / "blocked"), test::Bytes{4});
+    EXPECT_EQ(test::read_bytes(dir / "folder" / "kept"), test::Bytes{5});
+}
+
+TEST(FileReplacement, AFileOfOnesOwnInAFolderOfOnesOwnMayBeReplaced) {
+    test::TempDir dir;
+    test::write_bytes(dir / "file", test::Bytes{1});
+    EXPECT_TRUE(may_replace(dir / "file"));
+    EXPECT_TRUE(may_replace(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace agi
