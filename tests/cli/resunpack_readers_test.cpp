@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "agi/codec/lzw_encoder.h"
+#include "agi/codec/picture_packer.h"
 #include "cli/program_text.h"
+#include "support/game_bytes.h"
 #include "support/same_bytes.h"
 
 namespace agi::test {
@@ -106,6 +109,41 @@ TEST(ResunpackReaders, NamesTheRecordsThatCompressionMadeLonger) {
     ASSERT_EQ(game.build({"-v3", "-c", "-gKQ"}).exit_status, 0);
     const ProgramResult check = run_program(kResunpack, {"-t", game.out().string()});
     EXPECT_EQ(check.exit_status, 0);
+    EXPECT_EQ(lines_starting(check.output, "Note:"),
+              std::vector<std::string>{
+                  "Note: 1 record is stored compressed though longer than the resource (legal, "
+                  "and read by current readers; some older tools assume it never happens): "
+                  "view.0"});
+}
+
+// Only a record stored in more bytes than its resource is named: not a packed picture whose
+// stored length equals its length (one colour byte, its half byte rounded up), and not one that
+// packs shorter; a view stored in one byte more is.
+TEST(ResunpackReaders, NamesARecordOneByteLongerThanItsResourceAndNoneOfItsLength) {
+    const Bytes same_length{0xF0, 0x05, 0xFF};
+    const Bytes shorter{0xF0, 0x01, 0xF2, 0x02, 0xF0, 0x03};
+    const Bytes view(5, 0x41);
+    const auto packed = [](const Bytes& picture) {
+        Bytes area(picture.size());
+        const std::optional<std::size_t> length = pack_picture(picture, area);
+        area.resize(length.value_or(0));
+        return area;
+    };
+    Bytes encoded(16);
+    encoded.resize(lzw_encode(view, encoded).value_or(0));
+    ASSERT_EQ(packed(same_length).size(), same_length.size());
+    ASSERT_LT(packed(shorter).size(), shorter.size());
+    ASSERT_EQ(encoded.size(), view.size() + 1);
+
+    const Bytes picture0 = v3_record(0x80, 3, packed(same_length));
+    const Bytes picture1 = v3_record(0x80, 6, packed(shorter));
+    GameFolders game;
+    game.game_directories(
+        {}, concat({entry(0, 0), entry(0, static_cast<std::uint32_t>(picture0.size()))}),
+        entry(0, static_cast<std::uint32_t>(picture0.size() + picture1.size())));
+    game.game_file("vol.0", concat({picture0, picture1, v3_record(0x00, 5, encoded)}));
+    const ProgramResult check = run_program(kResunpack, {"-t", "-v3", game.game().string()});
+    EXPECT_EQ(check.exit_status, 0) << check.output;
     EXPECT_EQ(lines_starting(check.output, "Note:"),
               std::vector<std::string>{
                   "Note: 1 record is stored compressed though longer than the resource (legal, "
