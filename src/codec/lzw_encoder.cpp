@@ -221,23 +221,33 @@ void pack_segment(BitPacker& packer, const std::uint16_t* codes, std::size_t cou
     packer.put_doubled(codes + at_9 + at_10, count - at_9 - at_10, 11);
 }
 
+// Sets every entry of a row to `value`, doubling the part already set, so that filling the table
+// costs a few copies a row rather than a step per entry.
+void fill_row(std::uint16_t* row, std::uint16_t value) {
+    row[0] = value;
+    for (std::size_t filled = 1; filled < kRowEntries;) {
+        const std::size_t more = filled < kRowEntries - filled ? filled : kRowEntries - filled;
+        std::memcpy(row + filled, row, more * sizeof *row);
+        filled += more;
+    }
+}
+
 }  // namespace
 
 LzwEncoder::LzwEncoder() = default;
 
 void LzwEncoder::prepare(std::size_t input_size) {
-    if (table_.empty()) {
-        table_.resize(256 * kRowEntries);
+    if (!table_) {
+        table_ = std::make_unique_for_overwrite<std::uint16_t[]>(256 * kRowEntries);
         for (std::size_t byte = 0; byte < 256; ++byte) {
-            for (std::size_t prefix = 0; prefix < kRowEntries; ++prefix) {
-                table_[byte * kRowEntries + prefix] = static_cast<std::uint16_t>(2 * byte);
-            }
+            fill_row(table_.get() + byte * kRowEntries, static_cast<std::uint16_t>(twice(byte)));
         }
-        places_.resize(kLastCode + 2);
+        places_ = std::make_unique_for_overwrite<std::uint32_t[]>(kLastCode + 2);
     }
     // Every code but CLEAR and END takes at least one byte of the input.
-    if (codes_.size() < input_size + 1) {
-        codes_.resize(input_size + 1);
+    if (codes_capacity_ < input_size + 1) {
+        codes_capacity_ = input_size + 1;
+        codes_ = std::make_unique_for_overwrite<std::uint16_t[]>(codes_capacity_);
     }
 }
 
@@ -255,8 +265,8 @@ std::optional<std::size_t> LzwEncoder::encode(std::span<const std::uint8_t> inpu
     }
     prepare(input.size());
 
-    DictionaryPass pass{Table{reinterpret_cast<std::uint8_t*>(table_.data())}, places_.data(),
-                        codes_.data()};
+    DictionaryPass pass{Table{reinterpret_cast<std::uint8_t*>(table_.get())}, places_.get(),
+                        codes_.get()};
     std::size_t restarts = 0;
     const std::uint8_t* const bytes = input.data();
     const std::size_t size = input.size();

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace agi {
 
@@ -28,9 +28,11 @@ private:
     // once per encoder; every call starts and ends with every entry empty. The place of the
     // entry each code filled, by which the entries are emptied again. The codes of one input,
     // before they are packed.
-    std::vector<std::uint16_t> table_;
-    std::vector<std::uint32_t> places_;
-    std::vector<std::uint16_t> codes_;
+    // Filled as each is needed, not cleared on allocation.
+    std::unique_ptr<std::uint16_t[]> table_;
+    std::unique_ptr<std::uint32_t[]> places_;
+    std::unique_ptr<std::uint16_t[]> codes_;
+    std::size_t codes_capacity_ = 0;
 };
 
 // One call with an encoder of its own. Setting up the dictionary (1 MiB) costs more than encoding
