@@ -79,6 +79,20 @@ TEST(RespackReaders, BuildWithAFailedRecordHasTheNoteToo) {
     EXPECT_EQ(result.errors, kOriginalInterpreterNote + scummvm_281_note(game.out() / "vol.0"));
 }
 
+// A folder that holds another game beside the build (a name of more than five characters, which
+// no build writes, so none removes) cannot be read back as one game: the note says only what the
+// layout and the header version tell.
+TEST(RespackReaders, BuildThatCannotBeReadBackHasTheNoteOfItsLayout) {
+    GameFolders game;
+    logics_in_vol_0(game, 3);
+    write_text(game.out() / "GOLDRUSHDIR", "another game");
+    const ProgramResult result = game.build({"-v3"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.errors, kOriginalInterpreterNote);
+    const ProgramResult check = run_program(kResunpack, {"-t", game.out().string()});
+    EXPECT_NE(check.exit_status, 0);
+}
+
 // The note and resunpack -t's Readers section say the same of every four-file version 3 build of
 // the sample and the real games, and standard output is that of the combined build.
 TEST(RespackReaders, NoteAgreesWithTheCheckOnTheSampleAndTheGames) {
