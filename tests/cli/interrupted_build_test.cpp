@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 constexpr const char* kStaging = ".respack-build";
 constexpr const char* kLock = ".respack.lock";
 
@@ -58,7 +59,6 @@ std::string failed_record_message(const GameFolders& game) {
     return "Error opening resource file " + game.resource_file(kLogic, 1).string() + "\n";
 }
 
-#ifndef _WIN32
 const char* signal_name(int signal) {
     switch (signal) {
         case SIGINT:
