@@ -77,8 +77,8 @@ void expect_shows(const Png& png, const IndexedImage& screen, const std::string&
         for (std::size_t x = 0; x < screen.width; ++x) {
             const Rgb colour = ega(screen.at(x, y));
             const int left = 2 * static_cast<int>(x);
-            wrong += png.at(left, static_cast<int>(y)) == colour ? 0 : 1;
-            wrong += png.at(left + 1, static_cast<int>(y)) == colour ? 0 : 1;
+            wrong += png.at(left, static_cast<int>(y)) == colour ? 0u : 1u;
+            wrong += png.at(left + 1, static_cast<int>(y)) == colour ? 0u : 1u;
         }
     }
     EXPECT_EQ(wrong, 0u) << what;

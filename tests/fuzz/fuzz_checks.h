@@ -68,6 +68,16 @@ std::vector<Bytes> game_reader_seeds(const std::filesystem::path& folder);
 Finding check_compressed_record_round_trip(std::span<const std::uint8_t> data);
 std::vector<Bytes> compressed_record_round_trip_seeds(const std::filesystem::path& folder);
 
+// Drawing any bytes as a picture, with either rules, gives two whole screens of EGA colours, and
+// nothing after the end mark is drawn.
+Finding check_picture_drawing(std::span<const std::uint8_t> data);
+std::vector<Bytes> picture_drawing_seeds(const std::filesystem::path& folder);
+
+// Drawing any bytes as a view gives a sheet of EGA colours within its bound, empty only when
+// the view is too large for one.
+Finding check_view_sheet(std::span<const std::uint8_t> data);
+std::vector<Bytes> view_sheet_seeds(const std::filesystem::path& folder);
+
 // Shared by the seed makers.
 
 // The bytes of every file in `folder` named <kind>.<number>, for the kinds whose names are given.

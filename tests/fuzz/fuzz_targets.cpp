@@ -35,6 +35,8 @@ constexpr std::array kTargets{
     FuzzTarget{"game_reader", check_game_reader, game_reader_seeds, kLargestGame},
     FuzzTarget{"compressed_record_round_trip", check_compressed_record_round_trip,
                compressed_record_round_trip_seeds, 1 + kLargestResource},
+    FuzzTarget{"picture_drawing", check_picture_drawing, picture_drawing_seeds, kLargestResource},
+    FuzzTarget{"view_sheet", check_view_sheet, view_sheet_seeds, kLargestResource},
 };
 
 bool is_resource_file_name(const std::string& name, std::span<const std::string_view> kinds) {

@@ -29,7 +29,7 @@ struct Spot {
 std::size_t drawn_pixels(const IndexedImage& screen, std::uint8_t blank) {
     std::size_t drawn = 0;
     for (const std::uint8_t pixel : screen.pixels) {
-        drawn += pixel != blank ? 1 : 0;
+        drawn += pixel != blank ? 1u : 0u;
     }
     return drawn;
 }
@@ -252,7 +252,7 @@ TEST_P(PictureRulesTest, DifferOnlyWhereTheRulesDo) {
     }
     std::size_t differing = 0;
     for (std::size_t i = 0; i < original.visual.pixels.size(); ++i) {
-        differing += original.visual.pixels[i] != scummvm.visual.pixels[i] ? 1 : 0;
+        differing += original.visual.pixels[i] != scummvm.visual.pixels[i] ? 1u : 0u;
     }
     EXPECT_EQ(differing, c.differing);
     EXPECT_EQ(original.priority.pixels, scummvm.priority.pixels);
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every command of points, with any count of arguments, stops at the next command and draws what it
 // has.
 TEST(PictureDrawing, CommandsCutShortByTheNextCommand) {
-    for (const std::uint8_t command : {0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xFA}) {
+    for (const std::uint8_t command : Bytes{0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xFA}) {
         for (std::size_t arguments = 0; arguments < 4; ++arguments) {
             Bytes picture{0xF0, 0x01, 0xF9, 0x00, command};
             for (std::size_t i = 0; i < arguments; ++i) {
