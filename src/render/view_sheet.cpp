@@ -36,7 +36,8 @@ public:
         }
         width += 2 * kSheetGap;
         if (width * height > kMaxSheetPixels) {
-            note(ViewWarning::sheet_too_large, 0);
+            // Whatever else is wrong, this is why nothing is drawn.
+            sheet_.problem = ViewProblem{ViewWarning::sheet_too_large, 0};
             return std::move(sheet_);
         }
         sheet_.image = checkerboard(width, height);
@@ -129,12 +130,18 @@ private:
         image.width = width;
         image.height = height;
         image.pixels.resize(width * height);
+        // Two rows, one starting light and one dark; squares look square, as a pixel is shown
+        // twice as wide as it is high.
+        std::vector<std::uint8_t> rows(2 * width);
+        for (std::size_t x = 0; x < width; ++x) {
+            const bool light = (x / (kSheetSquare / 2)) % 2 == 0;
+            rows[x] = light ? kSheetLight : kSheetDark;
+            rows[width + x] = light ? kSheetDark : kSheetLight;
+        }
         for (std::size_t y = 0; y < height; ++y) {
-            for (std::size_t x = 0; x < width; ++x) {
-                // Squares look square: a pixel is shown twice as wide as it is high.
-                const bool light = ((x / (kSheetSquare / 2)) + (y / kSheetSquare)) % 2 == 0;
-                image.pixels[y * width + x] = light ? kSheetLight : kSheetDark;
-            }
+            const auto first = static_cast<std::ptrdiff_t>(((y / kSheetSquare) % 2) * width);
+            std::copy_n(rows.begin() + first, width,
+                        image.pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
         }
         return image;
     }

@@ -13,7 +13,7 @@ enum class ViewWarning {
     truncated,        // a loop, cel or row lies past the end of the view: left out or cut short
     row_too_long,     // a row holds more runs than its cel has pixels: the cel is cut short
     sheet_too_large,  // the loops and cels would make a sheet of more than kMaxSheetPixels:
-                      // the sheet is empty
+                      // the sheet is empty (reported whatever else is wrong)
 };
 
 struct ViewProblem {
@@ -32,9 +32,10 @@ inline constexpr std::uint8_t kSheetDark = 8;
 inline constexpr std::size_t kSheetSquare = 4;
 // Between cels, between loops and around the sheet.
 inline constexpr std::size_t kSheetGap = 2;
-// No view of a real game comes near; the bound keeps a view whose loops all point at one large
-// cel from asking for gigabytes.
-inline constexpr std::size_t kMaxSheetPixels = std::size_t{4096} * 4096;
+// No view of a real game comes near (ten loops of ten cels of a whole screen would be 1,622 x
+// 1,702); the bound keeps a view whose loops all point at one large cel from asking for
+// gigabytes.
+inline constexpr std::size_t kMaxSheetPixels = std::size_t{2048} * 2048;
 
 // One row per loop, its cels side by side from the left in their order, each cel on a box of its
 // own transparent colour (so every pixel of the cel is shown as stored) and the rest of the sheet

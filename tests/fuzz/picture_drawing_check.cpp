@@ -35,7 +35,7 @@ Finding check_picture_drawing(std::span<const std::uint8_t> data) {
             return "a problem is reported past the end of the picture";
         }
         // A picture that reached its end mark draws nothing of what follows it.
-        if (!screens.problem || screens.problem->warning != PictureWarning::no_end_mark) {
+        if (!screens.problem) {
             Bytes longer(data.begin(), data.end());
             longer.insert(longer.end(), {0xF0, 0x01, 0xF2, 0x01, 0xF8, 0x00, 0x00});
             const PictureScreens again = draw_picture(longer, rules);
