@@ -313,10 +313,11 @@ TEST(RespackBuild, OneBigVolMovesOnWhenTheResourceWouldReachTheLimit) {
         EXPECT_EQ(vol_0.size(), c.vol_0_size);
         const Bytes picture_record = v2_record(1, Bytes(10, 0x88));
         if (c.last_length == 575) {
-            EXPECT_TRUE(vol_0 == concat({expected_vol_0, v2_record(0, last)}));
+            EXPECT_PRED_FORMAT2(test::SameBytes, vol_0,
+                                concat({expected_vol_0, v2_record(0, last)}));
             EXPECT_PRED_FORMAT2(test::SameBytes, vol_1, picture_record);
         } else {
-            EXPECT_TRUE(vol_0 == expected_vol_0);
+            EXPECT_PRED_FORMAT2(test::SameBytes, vol_0, expected_vol_0);
             EXPECT_PRED_FORMAT2(test::SameBytes, vol_1,
                                 concat({v2_record(1, last), picture_record}));
         }

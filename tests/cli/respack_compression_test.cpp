@@ -71,7 +71,7 @@ TEST(RespackCompression, EachCaseIsStoredAsItsRulesSay) {
     EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.6"),
                         v3_record(0x86, 6, {0xF0, 0x34, 0x1F, 0x2A, 0x42}));
     EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.7"), v3_record(0x07, 1, kLzwOfA));
-    EXPECT_TRUE(game.built("vol.8") == v3_stored(8, noise));
+    EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.8"), v3_stored(8, noise));
     EXPECT_PRED_FORMAT2(
         test::SameBytes, game.built("vol.9"),
         v3_record(0x09, 16, {0x00, 0x01, 0x08, 0x1C, 0x48, 0xB0, 0x20, 0x80, 0x80}));
@@ -154,7 +154,7 @@ TEST(RespackCompression, SwitchOrderAndCaseDoNotMatter) {
             continue;
         }
         EXPECT_EQ(result.output, first_output);
-        EXPECT_TRUE(files == *first_files);
+        EXPECT_PRED_FORMAT2(test::SameFiles, files, *first_files);
     }
 }
 

@@ -46,7 +46,8 @@ TEST(RespackLimits, ResourceOf65536BytesIsRefusedAndOf65535IsStored) {
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_PRED_FORMAT2(test::SameBytes, game.built("sndDir"),
                             concat({kEmptyEntry, entry(1, 0)}));
-        EXPECT_TRUE(game.built("vol.1") == stored_record(version, 1, largest));
+        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("vol.1"),
+                            stored_record(version, 1, largest));
         EXPECT_FALSE(fs::exists(game.out() / "vol.0"));
         game.expect_built(version, {{kSound, 0}});
     }

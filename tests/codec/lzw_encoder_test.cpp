@@ -35,13 +35,13 @@ void expect_round_trip(std::span<const std::uint8_t> input, const Bytes& stream)
     EXPECT_EQ(result.status, LzwDecodeStatus::ok);
     EXPECT_EQ(result.written, input.size());
     EXPECT_EQ(result.consumed, stream.size()) << "END read at another width than written";
-    EXPECT_TRUE(std::equal(exact.begin(), exact.end(), input.begin(), input.end()));
+    EXPECT_PRED_FORMAT2(test::SameBytes, exact, input);
 
     Bytes larger(input.size() + 100);
     result = lzw_decode(stream, larger);
     EXPECT_EQ(result.status, LzwDecodeStatus::ok);
     ASSERT_EQ(result.written, input.size()) << "END is not where the input ends";
-    EXPECT_TRUE(std::equal(input.begin(), input.end(), larger.begin()));
+    EXPECT_PRED_FORMAT2(test::SameBytes, std::span(larger).first(input.size()), input);
 }
 
 // Every code at the width the reader expects, END last, and not a byte more.
@@ -196,7 +196,8 @@ TEST(LzwEncoder, RestartsTheDictionaryWhenFull) {
     const LzwDecodeResult head = lzw_decode(test::write_codes(first_part), prefix);
     ASSERT_EQ(head.status, LzwDecodeStatus::ok);
     ASSERT_LT(head.written, input.size());
-    EXPECT_TRUE(std::equal(prefix.begin(), prefix.begin() + head.written, input.begin()));
+    EXPECT_PRED_FORMAT2(test::SameBytes, std::span(prefix).first(head.written),
+                        std::span(input).first(head.written));
     EXPECT_EQ(list.codes[clear_at[1] + 1], input[head.written]);
 }
 
@@ -261,7 +262,7 @@ TEST(LzwEncoder, RefusesAnAreaTooSmallWithoutWritingPastIt) {
                 EXPECT_FALSE(length) << "capacity " << capacity;
             } else {
                 ASSERT_EQ(length, stream.size()) << "capacity " << capacity;
-                EXPECT_TRUE(std::equal(stream.begin(), stream.end(), area.begin()));
+                EXPECT_PRED_FORMAT2(test::SameBytes, std::span(area).first(stream.size()), stream);
             }
             EXPECT_TRUE(std::all_of(area.begin() + static_cast<std::ptrdiff_t>(capacity),
                                     area.end(), [](std::uint8_t b) { return b == kGuard; }))

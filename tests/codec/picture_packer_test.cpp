@@ -76,7 +76,7 @@ TEST(PicturePacker, UnpackingGivesLosslessPicturesBack) {
         // Beyond the picture only a colour nibble left in a half-filled last byte can follow.
         EXPECT_GE(result.written, picture.size());
         EXPECT_LE(result.written, picture.size() + 1);
-        EXPECT_TRUE(std::equal(picture.begin(), picture.end(), output.begin()));
+        EXPECT_PRED_FORMAT2(test::SameBytes, std::span(output).first(picture.size()), picture);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(PicturePacker, RefusesAnAreaTooSmallWithoutWritingPastIt) {
             EXPECT_FALSE(length) << capacity;
         } else {
             EXPECT_EQ(length, packed.size());
-            EXPECT_TRUE(std::equal(packed.begin(), packed.end(), area.begin()));
+            EXPECT_PRED_FORMAT2(test::SameBytes, std::span(area).first(packed.size()), packed);
         }
         EXPECT_TRUE(std::all_of(area.begin() + static_cast<std::ptrdiff_t>(capacity), area.end(),
                                 [](std::uint8_t b) { return b == kGuard; }));
