@@ -105,6 +105,23 @@ TEST(ResunpackDiff, AGameIsTheSameAsItself) {
                                  "\nThe games hold the same resources\n\nDone!\n\n");
 }
 
+// A switch reads both games with its header version: here one the records do not have.
+TEST(ResunpackDiff, AVersionSwitchReadsBothGamesWithIt) {
+    GameFolders folders;
+    folders.game_directories(entry(0, 0));
+    folders.game_file("vol.0", v2_record(0, {1, 2, 3}));
+    const std::string game = folders.game().string();
+    const ProgramResult as_2 = folders.run(kResunpack, {"--diff", "-v2", game, game});
+    EXPECT_EQ(as_2.exit_status, 0);
+    EXPECT_EQ(lines_starting(as_2.output, "Game folder "),
+              std::vector<std::string>(
+                  2, "Game folder " + game + ": four directory files, version 2 headers (-v2)"));
+    const ProgramResult as_3 = folders.run(kResunpack, {"-V3", "--diff", game, game});
+    EXPECT_EQ(as_3.exit_status, 1);
+    EXPECT_EQ(lines_starting(as_3.output, "Unreadable logic.0 at offset 0 of ").size(), 2u)
+        << as_3.output;
+}
+
 // Every build of the sample and of the real games holds the same resources as its version 2
 // build and, for the real games, as the game as it was published: other VOL order (-b), other
 // header version, compression, the combined layout.

@@ -55,9 +55,9 @@ void write_small_game(const fs::path& game) {
 
 TEST(ResunpackJson, CheckGivesTheGameEveryRecordTheTotalsAndTheReaders) {
     GameFolders folders;
-    const fs::path game = folders.beside(
-        "Spiel-\xC3\x9C"
-        "ber \"1\"");
+    const fs::path game = folders.beside("x").parent_path() / utf8_path(
+                                                                  "Spiel-\xC3\x9C"
+                                                                  "ber 1");
     write_small_game(game);
     const std::string game_text = utf8_text(game);
     const std::string vol_text = utf8_text(game / "vol.0");
@@ -287,16 +287,20 @@ TEST(ResunpackJson, WithoutCheckOrDiffIsAUsageErrorWithoutTheBanner) {
 }
 
 #ifndef _WIN32
-// A Linux file name may be any bytes; the document stays JSON, with U+FFFD for what is no UTF-8.
+// A Linux file name may be any bytes, quotes and backslashes too; the document stays JSON, with
+// U+FFFD for what is no UTF-8.
 TEST(ResunpackJson, AFolderNameThatIsNoUtf8StaysJson) {
     GameFolders folders;
-    const fs::path game = folders.beside("game\xFF");
+    const fs::path game = folders.beside("game \"1\" \\ \xFF");
     write_small_game(game);
     const ProgramResult result = folders.run(kResunpack, {"-t", "--json", game.string()});
     EXPECT_EQ(result.exit_status, 1);
     const JsonValue json = parsed(result);
-    EXPECT_EQ(text(json["game"]["folder"]), folders.beside("game").string() + "\xEF\xBF\xBD");
-    EXPECT_NE(result.output.find("game\\ufffd"), std::string::npos);
+    EXPECT_EQ(text(json["game"]["folder"]),
+              folders.beside("game \"1\" \\ ").string() + "\xEF\xBF\xBD");
+    EXPECT_NE(result.output.find(R"("folder": ")" + folders.beside("game").string() +
+                                 R"( \"1\" \\ \ufffd",)"),
+              std::string::npos);
 }
 #endif
 
