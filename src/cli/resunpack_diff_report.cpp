@@ -22,7 +22,7 @@ std::string changed_text(const ResourceDiff& difference) {
            " bytes, first difference at offset " + std::to_string(difference.first_difference);
 }
 
-void print_unreadable(std::ostream& out, const ComparedGame& game, const ResourceRead* resource) {
+void print_unreadable(std::ostream& out, const ReportedGame& game, const ResourceRead* resource) {
     if (resource == nullptr || !resource->record.fault) {
         return;
     }
@@ -40,7 +40,7 @@ void print_totals_row(std::ostream& out, std::string_view name, const DiffTotals
 
 }  // namespace
 
-void print_differences(std::ostream& out, const ComparedGame& first, const ComparedGame& second,
+void print_differences(std::ostream& out, const ReportedGame& first, const ReportedGame& second,
                        const GameDiff& diff) {
     for (const ResourceDiff& difference : diff.differences) {
         const std::string name = resource_file_name(difference.kind, difference.number);

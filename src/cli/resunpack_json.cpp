@@ -113,7 +113,7 @@ void begin_document(JsonWriter& json, std::string_view command) {
     json.key("command").string(command);
 }
 
-void write_game(JsonWriter& json, const ComparedGame& game) {
+void write_game(JsonWriter& json, const ReportedGame& game) {
     const GameFolder& folder = game.folder;
     const GameReading& reading = game.reading;
     std::ostringstream line;
@@ -174,7 +174,7 @@ void write_game(JsonWriter& json, const ComparedGame& game) {
     json.end_object();
 }
 
-void write_record(JsonWriter& json, const ComparedGame& game, const ResourceRead& resource) {
+void write_record(JsonWriter& json, const ReportedGame& game, const ResourceRead& resource) {
     const RecordRead& record = resource.record;
     json.begin_object();
     json.key("kind").string(kind_name(resource.kind));
@@ -235,7 +235,7 @@ void write_reader(JsonWriter& json, std::string_view id, std::string_view verdic
 }
 
 // The record of one game in a difference, or null when the game has none.
-void write_side(JsonWriter& json, const ComparedGame& game, const ResourceRead* resource) {
+void write_side(JsonWriter& json, const ReportedGame& game, const ResourceRead* resource) {
     if (resource == nullptr) {
         json.null();
     } else {
@@ -245,7 +245,7 @@ void write_side(JsonWriter& json, const ComparedGame& game, const ResourceRead* 
 
 }  // namespace
 
-std::string check_json(const ComparedGame& game, const ReaderCompatibility& compatibility,
+std::string check_json(const ReportedGame& game, const ReaderCompatibility& compatibility,
                        int status) {
     JsonWriter json;
     begin_document(json, "check");
@@ -292,7 +292,7 @@ std::string check_json(const ComparedGame& game, const ReaderCompatibility& comp
     return json.text();
 }
 
-std::string diff_json(const ComparedGame& first, const ComparedGame& second, const GameDiff& diff,
+std::string diff_json(const ReportedGame& first, const ReportedGame& second, const GameDiff& diff,
                       int status) {
     JsonWriter json;
     begin_document(json, "diff");

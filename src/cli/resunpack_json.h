@@ -1,13 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "cli/resunpack_diff_report.h"
+#include "cli/reported_game.h"
 #include "unpack/game_diff.h"
-#include "unpack/game_folder.h"
-#include "unpack/game_reader.h"
 #include "unpack/reader_compatibility.h"
 
 namespace agi {
@@ -16,11 +13,11 @@ namespace agi {
 // describes every member). `status` is the exit status the run ends with.
 
 // -t --json: the game, every record, the totals and the readers' verdicts.
-std::string check_json(const ComparedGame& game, const ReaderCompatibility& compatibility,
+std::string check_json(const ReportedGame& game, const ReaderCompatibility& compatibility,
                        int status);
 
 // --diff --json: both games, every resource that differs, the totals.
-std::string diff_json(const ComparedGame& first, const ComparedGame& second, const GameDiff& diff,
+std::string diff_json(const ReportedGame& first, const ReportedGame& second, const GameDiff& diff,
                       int status);
 
 // A run that could not read a game: the message the run would print, without its line end.

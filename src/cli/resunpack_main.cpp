@@ -99,8 +99,8 @@ int run_diff(const agi::UnpackSettings& settings) {
     }
     const agi::GameDiff diff = agi::diff_games(first->reading, second->reading);
     const int status = diff.same() ? kExitClean : kExitGamesDiffer;
-    const agi::ComparedGame first_game{settings.game_path, first->folder, first->reading};
-    const agi::ComparedGame second_game{settings.output_path, second->folder, second->reading};
+    const agi::ReportedGame first_game{settings.game_path, first->folder, first->reading};
+    const agi::ReportedGame second_game{settings.output_path, second->folder, second->reading};
     if (settings.json) {
         std::cout << agi::diff_json(first_game, second_game, diff, status);
         return status;
