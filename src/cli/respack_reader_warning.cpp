@@ -6,6 +6,7 @@
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
 #include "unpack/reader_compatibility.h"
+#include "unpack/version_detection.h"
 
 namespace agi {
 namespace {
@@ -67,8 +68,12 @@ void print_reader_warnings(std::ostream& out, const BuildSettings& settings) {
             judge_readers(GameFiles{}, reading).combined_layout_readers);
         return;
     }
+    // The warnings need the header version and the walk of the first VOL file, not the
+    // records: reading every record back would cost as much as the build.
     const GameFiles files = game->files();
-    const GameReading reading = read_game(files, HeaderVersion::v3);
+    GameReading reading;
+    reading.header_version = HeaderVersion::v3;
+    reading.walk = walk_first_vol(files);
     const ReaderCompatibility compatibility = judge_readers(files, reading);
     out << combined_layout_readers_warning(compatibility.combined_layout_readers)
         << scummvm_281_warning(*game, compatibility);
