@@ -99,7 +99,20 @@ bool StagedBuild::is_new_file(const fs::path& entry) const {
 }
 
 Result<void, BuildFailure> StagedBuild::commit() {
+    const std::vector<fs::path> listed = earlier_build_files(output_folder_);
     for (const std::string& name : names_) {
+        // Where the system ignores case, a rename over "LOGDIR" would keep that name: the
+        // earlier file goes into the staging folder first, so that the new one is created with
+        // the name the build gives it.
+        for (const fs::path& entry : listed) {
+            const std::string text = path_text(entry.filename());
+            std::error_code error;
+            if (text != name && equals_ignoring_ascii_case(text, name) &&
+                fs::equivalent(entry, final_path(name), error) &&
+                !rename_replacing(entry, staging_folder_ / path_from_text("earlier." + text))) {
+                return failure(BuildError::new_file_not_placed, final_path(name));
+            }
+        }
         if (!rename_replacing(staged_path(name), final_path(name))) {
             return failure(BuildError::new_file_not_placed, final_path(name));
         }
