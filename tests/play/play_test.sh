@@ -7,6 +7,9 @@
 #   play_test.sh [--root ROOT] RESPACK games GAMES-FOLDER
 #                      every game <name>/ with res/ and game/ in it (AGI_GAMES_DIR, when set,
 #                      overrides the folder)
+#   play_test.sh [--root ROOT] RESPACK pictures SAMPLE-FOLDER GAMES-FOLDER
+#                      every picture of the sample and of those games, as ScummVM shows it,
+#                      held pixel for pixel against resunpack --png=scummvm's drawing of it
 #
 # --root ROOT starts the ScummVM of another system, ROOT/usr/games/scummvm, in ROOT (chroot, as
 # root; make_chroot.sh makes a Debian 13 one); its work folder is then in ROOT/tmp. resunpack is
@@ -27,9 +30,16 @@
 # Each build's verdict is the line of resunpack -t's Readers section for this ScummVM ("ScummVM
 # up to 2.7", "ScummVM 2.8.1 and later"): a build it reads must play, one it does not must not.
 #
-# Exit status 0 when every build does what its verdict says, 1 when one does not, 77 (skipped)
-# when ScummVM, Xvfb, ImageMagick's import, the root or the game folders are missing. A failed
-# run keeps its work folder (logs, screens as PPM files) and prints its path.
+# For the pictures, each is shown alone by a viewer game (the game's resources, version 2, with
+# logic 0 replaced by viewer.py's, which draws and shows that picture only), with the pointer
+# moved out of the window; ScummVM's window (--scale-factor=2 --no-aspect-ratio) holds the
+# picture in its rows 32 to 367, each AGI pixel as 4 x 2, and each screen colour is taken to
+# the nearest EGA colour. A picture differs: how many pixels, the first of them and its colours.
+#
+# Exit status 0 when every build does what its verdict says (every picture is the same), 1 when
+# one does not, 77 (skipped) when ScummVM, Xvfb, ImageMagick's import, the root or the game
+# folders are missing (and for the pictures python3, xdotool or xwininfo). A failed run keeps
+# its work folder (logs, screens as PPM files) and prints its path.
 
 set -u
 
@@ -40,6 +50,7 @@ readonly MIN_SHARED_TRACE=20 # logic commands an original and its build both run
 readonly PARALLEL=4          # ScummVM runs at one time
 readonly GRACE_TICKS=30      # tenths of a second a process has to end on SIGTERM before SIGKILL
 readonly IMPORT_SECONDS=10   # the longest a screenshot may take
+readonly SCREEN=800x600      # of the X server, room for the 640 x 400 window and its offset
 readonly EARLY_SECONDS=2     # after the main loop began, the first of two screens to compare
 readonly APART_SECONDS=3     # between those two screens
 # What ScummVM's AGI engine logs when a resource or its logic cannot be read or run.
@@ -50,13 +61,15 @@ if [ "${1:-}" = --root ] && [ $# -ge 2 ]; then
     root=$2
     shift 2
 fi
-if [ $# -ne 3 ]; then
+if [ $# -ne 3 ] && { [ $# -ne 4 ] || [ "$2" != pictures ]; }; then
     echo "usage: play_test.sh [--root ROOT] RESPACK sample|games FOLDER" >&2
+    echo "       play_test.sh [--root ROOT] RESPACK pictures SAMPLE-FOLDER GAMES-FOLDER" >&2
     exit 2
 fi
 respack=$1
 mode=$2
 folder=$3
+games_folder=${4:-}
 resunpack=$(dirname "$respack")/resunpack
 
 if [ -n "$root" ]; then
@@ -157,7 +170,7 @@ play() {
     mkdir -p "$run/home" "$run/saves"
     local xvfb="" vm=""
     trap 'stop $vm $xvfb; exit 1' TERM
-    Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5>"$run/display" 2>"$run/xvfb.log" &
+    Xvfb -displayfd 5 -screen 0 "${SCREEN}x24" -nolisten tcp 5>"$run/display" 2>"$run/xvfb.log" &
     xvfb=$!
     local tick
     for ((tick = 0; tick < 100; tick++)); do
@@ -195,6 +208,16 @@ play() {
         fi
         grep -q '^Entering main loop' "$run/log.txt" || continue
         [ -n "$main_at" ] || main_at=$SECONDS
+        # The pointer to the screen's top left corner, outside the window, so that ScummVM
+        # draws its own at the window's corner, above the picture; and where ScummVM's 640 x 400
+        # window is on the screen ("+X+Y").
+        if command -v xdotool >/dev/null; then
+            DISPLAY=$display timeout -s KILL 5 xdotool mousemove 0 0 2>>"$run/xvfb.log"
+        fi
+        if [ ! -s "$run/window" ] && command -v xwininfo >/dev/null; then
+            DISPLAY=$display timeout -s KILL 5 xwininfo -root -tree 2>>"$run/xvfb.log" |
+                awk '/ 640x400[+]/ { print $NF; exit }' >"$run/window"
+        fi
         timeout -s KILL "$IMPORT_SECONDS" import -display "$display" -window root \
             "ppm:$run/screen.ppm" 2>>"$run/import.log" || continue
         # Two screens some seconds apart, to see what moves.
@@ -311,7 +334,7 @@ figure_x() {
     box=$(convert "$1" -fuzz 10% -fill black +opaque '#0000AA' -format %@ info: 2>/dev/null)
     # WxH+X+Y; a screen without the colour gives a box of width 0 or the whole screen.
     case $box in
-    0x* | 640x480+*) ;;
+    0x* | "$SCREEN"+*) ;;
     *x*+*+*)
         box=${box#*+}
         echo "${box%%+*}"
@@ -477,8 +500,82 @@ games)
         done
     done
     ;;
+pictures)
+    # Every picture that resunpack --png=scummvm draws of the sample and of each shared game,
+    # held pixel for pixel against what ScummVM shows of it: the game's own resources with
+    # logic 0 replaced by a viewer that only draws and shows that picture, one ScummVM start
+    # per picture.
+    for tool in python3 xdotool xwininfo; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed (Debian: apt-get install python3 xdotool x11-utils)"
+            rm -rf "$work"
+            exit $SKIP
+        fi
+    done
+    viewer=$(dirname "$0")/viewer.py
+    sources=()
+    [ -d "$folder/res" ] && sources+=("sample:$folder/res:$folder/dir:$folder/game")
+    games_folder=${AGI_GAMES_DIR:-$games_folder}
+    for game in "$games_folder"/*/; do
+        game=${game%/}
+        [ -d "$game/res" ] && [ -d "$game/game" ] &&
+            sources+=("$(basename "$game"):$game/res:$game/game:$game/game")
+    done
+    if [ ${#sources[@]} -eq 0 ]; then
+        echo "SKIP: neither the sample at $folder nor games in $games_folder"
+        rm -rf "$work"
+        exit $SKIP
+    fi
+    viewed=()
+    for source in "${sources[@]}"; do
+        IFS=: read -r name res dir files <<<"$source"
+        build "$name" "$res" "$dir" "$files" || continue
+        if ! "$resunpack" --png=scummvm "$work/$name/files" "$work/$name/png" </dev/null \
+            >"$work/$name/png.txt" 2>&1; then
+            fail "$name: resunpack --png=scummvm ended with status $?: $(tail -n 3 "$work/$name/png.txt")"
+            continue
+        fi
+        for png in "$work/$name/png"/picture.*.png; do
+            number=${png##*/picture.}
+            number=${number%.png}
+            [ "${number%.priority}" = "$number" ] || continue
+            mkdir -p "$work/$name-$number/res"
+            cp "$res"/* "$work/$name-$number/res/" 2>/dev/null
+            python3 "$viewer" logic "$number" "$work/$name-$number/res/logic.0" &&
+                build "$name-$number" "$work/$name-$number/res" "$dir" "$files" &&
+                runs+=("$work/$name-$number/files $work/$name-$number") &&
+                viewed+=("$name:$number")
+        done
+    done
+    start_runs
+    for entry in "${viewed[@]}"; do
+        name=${entry%%:*}
+        number=${entry#*:}
+        run=$work/$name-$number
+        if ! why=$(played "$run" "$name picture $number" v2); then
+            fail "$why"
+            continue
+        fi
+        # The window's rows 32 to 367 are the picture, each pixel of it drawn 2 x 2.
+        window=$(cat "$run/window")
+        if ! [[ $window =~ ^\+([0-9]+)\+([0-9]+)$ ]]; then
+            fail "$name picture $number: no ScummVM window found on the screen"
+            continue
+        fi
+        convert "$run/screen.ppm" -crop "640x336+${BASH_REMATCH[1]}+$((BASH_REMATCH[2] + 32))" \
+            +repage -sample 50% -depth 8 "ppm:$run/shown.ppm" &&
+            convert "$work/$name/png/picture.$number.png" -depth 8 "ppm:$run/render.ppm"
+        if result=$(python3 "$viewer" compare "$run/shown.ppm" "$run/render.ppm"); then
+            echo "$name picture $number: ScummVM shows what resunpack --png=scummvm draws"
+        else
+            fail "$name picture $number: $result"
+        fi
+    done
+    [ ${#viewed[@]} -gt 0 ] || fail "no picture was drawn to compare"
+    ;;
 *)
     echo "usage: play_test.sh [--root ROOT] RESPACK sample|games FOLDER" >&2
+    echo "       play_test.sh [--root ROOT] RESPACK pictures SAMPLE-FOLDER GAMES-FOLDER" >&2
     exit 2
     ;;
 esac
@@ -488,5 +585,9 @@ if [ "$failures" -gt 0 ]; then
     exit 1
 fi
 rm -rf "$work"
-echo "every build does what resunpack -t says of ${version%% (*}"
+if [ "$mode" = pictures ]; then
+    echo "every picture is shown as resunpack --png=scummvm draws it, in ${version%% (*}"
+else
+    echo "every build does what resunpack -t says of ${version%% (*}"
+fi
 exit 0
