@@ -38,6 +38,24 @@ void print_totals_row(std::ostream& out, std::string_view name, const DiffTotals
     out << row;
 }
 
+std::string resources_text(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " resource" : " resources");
+}
+
+// A resource that cannot be read is neither the same nor known to differ.
+std::string verdict_text(const DiffTotals& all) {
+    const std::size_t differing = all.changed + all.only_in_first + all.only_in_second;
+    if (all.unreadable == 0) {
+        return differing == 0 ? "The games hold the same resources"
+                              : "The games differ in " + resources_text(differing);
+    }
+    const std::string unreadable = resources_text(all.unreadable) + " cannot be read";
+    if (differing == 0) {
+        return unreadable + ", so the games cannot be told the same";
+    }
+    return "The games differ in " + resources_text(differing) + ", and " + unreadable;
+}
+
 }  // namespace
 
 void print_differences(std::ostream& out, const ReportedGame& first, const ReportedGame& second,
@@ -69,13 +87,7 @@ void print_diff_summary(std::ostream& out, const GameDiff& diff) {
     }
     const DiffTotals all = diff.all();
     print_totals_row(out, "total", all);
-    const std::size_t differing = all.differing();
-    if (differing == 0) {
-        out << "\nThe games hold the same resources\n\n";
-    } else {
-        out << "\nThe games differ in " << differing
-            << (differing == 1 ? " resource\n\n" : " resources\n\n");
-    }
+    out << "\n" << verdict_text(all) << "\n\n";
 }
 
 }  // namespace agi

@@ -67,24 +67,25 @@ TEST(ResunpackDiff, NamesEveryDifferenceAndCountsThemPerKind) {
     const ProgramResult result =
         folders.run(kResunpack, {"--diff", first.string(), second.string()});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.output, kUnpackBanner + game_line(first) + game_line(second) +
-                                 "Changed logic.1: 4 bytes, first difference at offset 2\n"
-                                 "Only in " +
-                                 first.string() +
-                                 ": picture.0\n"
-                                 "Only in " +
-                                 second.string() +
-                                 ": view.1\n"
-                                 "Unreadable sound.0 at offset 29 of " +
-                                 (second / "vol.0").string() +
-                                 ": record runs past the end of the file (to 36 of 35 bytes)\n"
-                                 "\nKind        Same  Changed  Only in 1  Only in 2  Unreadable\n"
-                                 "logic          1        1          0          0           0\n"
-                                 "picture        0        0          1          0           0\n"
-                                 "view           1        0          0          1           0\n"
-                                 "sound          0        0          0          0           1\n"
-                                 "total          2        1          1          1           1\n"
-                                 "\nThe games differ in 4 resources\n\nDone!\n\n");
+    EXPECT_EQ(result.output,
+              kUnpackBanner + game_line(first) + game_line(second) +
+                  "Changed logic.1: 4 bytes, first difference at offset 2\n"
+                  "Only in " +
+                  first.string() +
+                  ": picture.0\n"
+                  "Only in " +
+                  second.string() +
+                  ": view.1\n"
+                  "Unreadable sound.0 at offset 29 of " +
+                  (second / "vol.0").string() +
+                  ": record runs past the end of the file (to 36 of 35 bytes)\n"
+                  "\nKind        Same  Changed  Only in 1  Only in 2  Unreadable\n"
+                  "logic          1        1          0          0           0\n"
+                  "picture        0        0          1          0           0\n"
+                  "view           1        0          0          1           0\n"
+                  "sound          0        0          0          0           1\n"
+                  "total          2        1          1          1           1\n"
+                  "\nThe games differ in 3 resources, and 1 resource cannot be read\n\nDone!\n\n");
     EXPECT_EQ(result.errors, "");
 }
 
@@ -220,6 +221,22 @@ TEST(ResunpackDiff, FindsAChangedResourceAndADamagedRecordInARealBuild) {
         << unreadable[0];
     const std::string total = lines_starting(cut.output, "total").at(0);
     EXPECT_EQ(total.substr(total.size() - 12), "           1");  // unreadable
+    EXPECT_TRUE(cut.output.ends_with(
+        "\n1 resource cannot be read, so the games cannot be told the same\n\nDone!\n\n"))
+        << cut.output;
+
+    // A copy of the damaged build is not the same game either: nothing says what its record holds.
+    const fs::path copy = folders.beside("copy");
+    fs::copy(damaged, copy);
+    const ProgramResult copies =
+        folders.run(kResunpack, {"--diff", damaged.string(), copy.string()});
+    EXPECT_EQ(copies.exit_status, 1);
+    const std::vector<std::string> both = lines_starting(copies.output, "Unreadable ");
+    ASSERT_EQ(both.size(), 2u) << copies.output;
+    EXPECT_NE(both[0].find(" of " + last_vol.string() + ": "), std::string::npos) << both[0];
+    EXPECT_NE(both[1].find(" of " + (copy / "SMPLVOL.2").string() + ": "), std::string::npos)
+        << both[1];
+    EXPECT_EQ(both[0].substr(both[0].find(": ")), both[1].substr(both[1].find(": ")));
 }
 
 JsonValue parsed(const ProgramResult& result) {
