@@ -141,7 +141,7 @@ TEST(InterruptedBuild, StagingFolderOfAKilledRunIsRemovedByTheNextRun) {
     // The earlier build's vol.5 and AADIR are gone with it; the note stays.
     EXPECT_FALSE(fs::exists(game.out() / "vol.5"));
     EXPECT_FALSE(fs::exists(game.out() / "AADIR"));
-    EXPECT_EQ(read_bytes(game.out() / "notes.txt"), Bytes{'n'});
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(game.out() / "notes.txt"), Bytes{'n'});
 #endif
 }
 
@@ -262,7 +262,7 @@ TEST(InterruptedBuild, BuildsStoppedAtRandomPointsLeaveOneWholeBuild) {
             }
         }
         EXPECT_FALSE(fs::exists(game.out() / kStaging));
-        EXPECT_EQ(read_bytes(game.out() / "notes.txt"), Bytes{'n'});
+        EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(game.out() / "notes.txt"), Bytes{'n'});
     }
     // The rounds stopped builds both ways.
     EXPECT_GT(whole_new_builds, 0);

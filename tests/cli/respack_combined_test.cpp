@@ -212,8 +212,8 @@ TEST(RespackCombined, FatalErrorsLeaveTheEarlierBuildAsItWas) {
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.output,
                   kBanner + "Error opening directory file " + (game.dir() / "sndDir").string());
-        EXPECT_EQ(snapshot_folder(game.out()),
-                  (std::map<std::string, Bytes>{{"KQ4DIR", {7}}, {"KQ4VOL.0", {8}}}));
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
+                            (std::map<std::string, Bytes>{{"KQ4DIR", {7}}, {"KQ4VOL.0", {8}}}));
     }
     {
         GameFolders game;

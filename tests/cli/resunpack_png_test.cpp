@@ -11,6 +11,7 @@
 #include "program_text.h"
 #include "render/ega_palette.h"
 #include "render/picture_drawing.h"
+#include "support/same_bytes.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -219,7 +220,8 @@ TEST(ResunpackPng, ImagesReplaceTheirNamesAndLeaveEverythingElse) {
     ASSERT_EQ(folders.unpack({"--png"}).exit_status, 0);
     EXPECT_EQ(decode(folders.unpacked() / "picture.0.png").at(0, 0), ega(15));
     EXPECT_EQ(decode(folders.unpacked() / "picture.0.priority.png").at(0, 0), ega(4));
-    EXPECT_EQ(read_bytes(folders.unpacked() / "notes.txt"), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(folders.unpacked() / "notes.txt"),
+                        (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_EQ(file_names(folders.unpacked()).size(), 3u);
 }
 

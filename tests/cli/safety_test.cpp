@@ -164,7 +164,7 @@ TEST(RespackSafety, StandardOutputThatCannotBeWrittenIsReportedAndFailsTheRun) {
         EXPECT_EQ(result.errors, program.filename().string() + ": cannot write standard output\n");
     }
     // Its messages may have told of failed records: that build is not put in place.
-    EXPECT_EQ(snapshot_folder(game.out()), earlier);
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), earlier);
     EXPECT_EQ(game.built("vol.0").size(), 3007u);
 }
 

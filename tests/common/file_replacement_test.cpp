@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -14,19 +15,19 @@ TEST(FileReplacement, RenameReplacesAFileThatIsThereAndFailsOnAFolder) {
     test::write_bytes(dir / "new", test::Bytes{1});
     test::write_bytes(dir / "old", test::Bytes{2, 2});
     ASSERT_TRUE(rename_replacing(dir / "new", dir / "old"));
-    EXPECT_EQ(test::read_bytes(dir / "old"), test::Bytes{1});
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "old"), test::Bytes{1});
     EXPECT_FALSE(fs::exists(dir / "new"));
 
     test::write_bytes(dir / "next", test::Bytes{3});
     ASSERT_TRUE(rename_replacing(dir / "next", dir / "fresh"));
-    EXPECT_EQ(test::read_bytes(dir / "fresh"), test::Bytes{3});
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "fresh"), test::Bytes{3});
 
     test::write_bytes(dir / "blocked", test::Bytes{4});
     fs::create_directory(dir / "folder");
     test::write_bytes(dir / "folder" / "kept", test::Bytes{5});
     EXPECT_FALSE(rename_replacing(dir / "blocked", dir / "folder"));
-    EXPECT_EQ(test::read_bytes(dir / "blocked"), test::Bytes{4});
-    EXPECT_EQ(test::read_bytes(dir / "folder" / "kept"), test::Bytes{5});
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "blocked"), test::Bytes{4});
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "folder" / "kept"), test::Bytes{5});
 }
 
 TEST(FileReplacement, AFileOfOnesOwnInAFolderOfOnesOwnMayBeReplaced) {

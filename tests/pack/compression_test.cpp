@@ -114,7 +114,7 @@ TEST(Compression, LzwStreamOfTheLargestStoredLengthIsKeptAndOneByteMoreIsNot) {
             ASSERT_EQ(stored.bytes.size(), 65535u);
             Bytes decoded(resource.size());
             EXPECT_EQ(lzw_decode(stored.bytes, decoded).status, LzwDecodeStatus::ok);
-            EXPECT_EQ(decoded, resource);
+            EXPECT_PRED_FORMAT2(test::SameBytes, decoded, resource);
         } else {
             expect_as_it_is(stored, resource);
         }

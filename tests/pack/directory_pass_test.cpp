@@ -140,8 +140,8 @@ TEST(Build, StoppedOrUnheardBuildLeavesTheEarlierBuild) {
         auto build = run_build(f.settings, f.console);
         ASSERT_FALSE(build);
         EXPECT_EQ(build.error().error, stopped ? BuildError::stopped : BuildError::messages_lost);
-        EXPECT_EQ(test::snapshot_folder(f.settings.output_path),
-                  (std::map<std::string, test::Bytes>{{"vol.0", {9}}, {"vol.4", {8}}}));
+        EXPECT_PRED_FORMAT2(test::SameFiles, test::snapshot_folder(f.settings.output_path),
+                            (std::map<std::string, test::Bytes>{{"vol.0", {9}}, {"vol.4", {8}}}));
         EXPECT_FALSE(fs::exists(f.settings.output_path / ".respack-build"));
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/named_cases.h"
+#include "support/same_bytes.h"
 #include "support/test_support.h"
 
 namespace agi::test {
@@ -255,7 +256,7 @@ TEST_P(PictureRulesTest, DifferOnlyWhereTheRulesDo) {
         differing += original.visual.pixels[i] != scummvm.visual.pixels[i] ? 1u : 0u;
     }
     EXPECT_EQ(differing, c.differing);
-    EXPECT_EQ(original.priority.pixels, scummvm.priority.pixels);
+    EXPECT_PRED_FORMAT2(test::SameBytes, original.priority.pixels, scummvm.priority.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -193,7 +193,7 @@ TEST(Extraction, AStopLeavesEveryFileWholeOrAsItWasAndNoTemporaryFile) {
         }
         EXPECT_EQ(written.error().path,
                   out / in_order[static_cast<std::size_t>(whole_files)].first);
-        EXPECT_EQ(files, expected);
+        EXPECT_PRED_FORMAT2(test::SameFiles, files, expected);
     }
 }
 
