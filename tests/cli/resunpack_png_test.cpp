@@ -182,17 +182,16 @@ TEST(ResunpackPng, DrawingWarningsGoToStandardErrorAndTheImagesAreWritten) {
     const ProgramResult result = folders.unpack({"--png"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.errors,
-              with_text_line_ends(
-                  "Warning picture.0 has a byte that is no command at offset 2: skipped, as the "
-                  "interpreter skips it\n"));
+              "Warning picture.0 has a byte that is no command at offset 2: skipped, as the "
+              "interpreter skips it\n");
     EXPECT_EQ(lines_starting(result.output, "Wrote "),
               std::vector<std::string>{wrote_text(1, 0, folders.unpacked())});
     EXPECT_EQ(decode(folders.unpacked() / "picture.0.png").at(20, 10), ega(1));
 
     picture_game(folders, {0xF0, 0x01, 0xF6, 10, 10});
     EXPECT_EQ(folders.unpack({"--png"}).errors,
-              with_text_line_ends("Warning picture.0 ends after 5 bytes without its end mark "
-                                  "0xFF: drawn as far as it goes\n"));
+              "Warning picture.0 ends after 5 bytes without its end mark 0xFF: drawn as far as it "
+              "goes\n");
 }
 
 TEST(ResunpackPng, DamagedRecordIsReportedAsTheCheckReportsItAndNotDrawn) {
