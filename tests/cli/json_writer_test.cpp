@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/json_reader.h"
 #include "support/named_cases.h"
+#include "support/test_resources.h"
 
 namespace agi::test {
 namespace {
@@ -69,6 +73,63 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"CutShortAtTheEnd", "\xC3\x9C\xE2\x82", R"("\u00dc\ufffd\ufffd")",
                    "\xC3\x9C" + kReplacement + kReplacement}),
     CaseName());
+
+// UTF-8 of a code point, written out here apart from the code under test.
+std::string utf8(char32_t c) {
+    const auto byte = [](char32_t value) { return static_cast<char>(value); };
+    if (c < 0x80) {
+        return {byte(c)};
+    }
+    if (c < 0x800) {
+        return {byte(0xC0 | (c >> 6)), byte(0x80 | (c & 0x3F))};
+    }
+    if (c < 0x10000) {
+        return {byte(0xE0 | (c >> 12)), byte(0x80 | ((c >> 6) & 0x3F)), byte(0x80 | (c & 0x3F))};
+    }
+    return {byte(0xF0 | (c >> 18)), byte(0x80 | ((c >> 12) & 0x3F)), byte(0x80 | ((c >> 6) & 0x3F)),
+            byte(0x80 | (c & 0x3F))};
+}
+
+bool is_ascii_json(const std::string& written) {
+    return std::all_of(written.begin(), written.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// Any text of whole characters, from every range of code points, reads back as it was.
+TEST(JsonString, RandomUtf8TextReadsBackWhole) {
+    std::mt19937 random(21);
+    const std::array<std::pair<char32_t, char32_t>, 5> ranges{
+        {{0x00, 0x7F}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFF}, {0x10000, 0x10FFFF}}};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) {
+            const auto& [low, high] = ranges[random() % ranges.size()];
+            text += utf8(low + static_cast<char32_t>(random() % (high - low + 1)));
+        }
+        const std::string written = json_string(text);
+        ASSERT_TRUE(is_ascii_json(written)) << written;
+        std::string error;
+        const std::optional<JsonValue> value = parse_json(written, &error);
+        ASSERT_TRUE(value) << error << " " << written;
+        ASSERT_EQ(value->string, text) << written;
+    }
+}
+
+// Any bytes give a JSON string; what it reads back as is whole UTF-8, so it is written again
+// the same.
+TEST(JsonString, RandomBytesGiveJsonThatReadsBackAsUtf8) {
+    for (std::uint32_t seed = 0; seed < 2000; ++seed) {
+        const Bytes bytes = random_bytes(seed % 16, seed);
+        const std::string text(bytes.begin(), bytes.end());
+        const std::string written = json_string(text);
+        ASSERT_TRUE(is_ascii_json(written)) << written;
+        std::string error;
+        const std::optional<JsonValue> value = parse_json(written, &error);
+        ASSERT_TRUE(value) << error << " " << written;
+        EXPECT_EQ(json_string(value->string), written);
+    }
+}
 
 TEST(JsonWriter, NestsObjectsAndArraysWithCommasAndIndent) {
     JsonWriter json;
