@@ -12,6 +12,8 @@ reading order) and exits 1; it exits 2 when an image cannot be read.
 import sys
 from pathlib import Path
 
+# No bytecode caches in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "examples"))
 from make_sample import command, if_not_set, logic  # noqa: E402
 
@@ -90,7 +92,9 @@ def compare(screen_path: Path, render_path: Path) -> int:
         print("same")
         return 0
     first = differing[0]
-    print(f"{len(differing)} pixels differ; the first at x {first % WIDTH // 2}, "
+    count = f"{len(differing)} pixel differs" if len(differing) == 1 else \
+        f"{len(differing)} pixels differ"
+    print(f"{count}; the first at x {first % WIDTH // 2}, "
           f"y {first // WIDTH} (AGI pixels): ScummVM shows colour {screen[first]}, "
           f"the render has {render[first]}")
     return 1

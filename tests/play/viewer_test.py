@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The play tests' picture comparison finds a differing pixel, and only a real one; the viewer
+logic draws and shows the picture it is given."""
+
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+# No bytecode caches in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(HERE))
+import viewer  # noqa: E402
+
+
+def ppm(pixels: list[tuple[int, int, int]]) -> bytes:
+    header = f"P6\n{viewer.WIDTH} {viewer.HEIGHT}\n255\n".encode()
+    return header + b"".join(bytes(p) for p in pixels)
+
+
+class CompareTest(unittest.TestCase):
+    def run_compare(self, screen: bytes, render: bytes) -> tuple[int, str]:
+        with tempfile.TemporaryDirectory() as folder:
+            Path(folder, "screen.ppm").write_bytes(screen)
+            Path(folder, "render.ppm").write_bytes(render)
+            done = subprocess.run([sys.executable, str(HERE / "viewer.py"), "compare",
+                                   str(Path(folder, "screen.ppm")),
+                                   str(Path(folder, "render.ppm"))],
+                                  capture_output=True, text=True, check=False)
+            return done.returncode, done.stdout
+
+    def test_levels_a_step_off_are_the_same_colour(self):
+        render = [viewer.EGA[9]] * (viewer.WIDTH * viewer.HEIGHT)
+        screen = [(0x54, 0x54, 0xFC)] * (viewer.WIDTH * viewer.HEIGHT)  # 6-bit levels, scaled
+        self.assertEqual(self.run_compare(ppm(screen), ppm(render)), (0, "same\n"))
+
+    def test_one_other_pixel_is_found_where_it_is(self):
+        render = [viewer.EGA[15]] * (viewer.WIDTH * viewer.HEIGHT)
+        screen = list(render)
+        screen[5 * viewer.WIDTH + 21] = viewer.EGA[4]  # screen x 21 is AGI x 10
+        status, text = self.run_compare(ppm(screen), ppm(render))
+        self.assertEqual(status, 1)
+        self.assertEqual(text, "1 pixel differs; the first at x 10, y 5 (AGI pixels): "
+                               "ScummVM shows colour 4, the render has 15\n")
+
+    def test_an_image_of_another_size_is_an_error(self):
+        small = b"P6\n2 2\n255\n" + bytes(12)
+        render = ppm([viewer.EGA[0]] * (viewer.WIDTH * viewer.HEIGHT))
+        status, text = self.run_compare(small, render)
+        self.assertEqual(status, 2)
+        self.assertIn("2 x 2, not 320 x 168", text)
+
+
+class ViewerLogicTest(unittest.TestCase):
+    def test_draws_and_shows_the_picture_once(self):
+        code_length = int.from_bytes(viewer.viewer_logic(7)[:2], "little")
+        code = viewer.viewer_logic(7)[2:2 + code_length]
+        # if (!isset(200)) { set(200); assignn(201, 7); load.pic; draw.pic; discard.pic;
+        # show.pic } return
+        body = bytes([0x0C, 200, 0x03, 201, 7, 0x18, 201, 0x19, 201, 0x1B, 201, 0x1A])
+        self.assertEqual(code, bytes([0xFF, 0xFD, 0x07, 200, 0xFF, len(body), 0]) + body +
+                         b"\x00")
+
+
+if __name__ == "__main__":
+    unittest.main()
