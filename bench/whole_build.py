@@ -67,6 +67,8 @@ class Command:
             file_actions=[
                 (os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
                 (os.POSIX_SPAWN_OPEN, 1, str(capture), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
+                # Notes on standard error (respack's reader warnings) are kept apart.
+                (os.POSIX_SPAWN_OPEN, 2, str(self.printed) + ".err", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
             ],
         )
         _, status = os.waitpid(pid, 0)
@@ -97,6 +99,7 @@ def peak_kib(command, work):
             ["/usr/bin/time", "-f", "%M", "-o", str(report), *map(str, command.argv)],
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
             check=True,
         )
         peaks.append(int(report.read_text().split()[-1]))
@@ -114,6 +117,7 @@ def peak_of_run(argv, work, folder=None):
             ["/usr/bin/time", "-f", "%M", "-o", str(report), *map(str, argv)],
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
             check=True,
         )
         peaks.append(int(report.read_text().split()[-1]))
@@ -183,7 +187,9 @@ def main():
         # The reader's input: one -v3 -c build, made once and never written.
         built = work / "built"
         built.mkdir()
-        subprocess.run([respack, "-v3", "-c", res, dir_, built], stdout=subprocess.DEVNULL, check=True)
+        subprocess.run(
+            [respack, "-v3", "-c", res, dir_, built], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True
+        )
         vol_bytes = sum(f.stat().st_size for f in built.iterdir() if f.name.startswith("vol."))
         check = Command("resunpack -t", [resunpack, "-t", built], log)
         extract = Command("extraction", [resunpack, built, work / "x" / "res"], log, folder=work / "x")
