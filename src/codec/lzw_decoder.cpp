@@ -1,6 +1,7 @@
 #include "agi/codec/lzw_decoder.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "agi/codec/lzw_codes.h"
@@ -14,21 +15,34 @@ using lzw::kEndCode;
 using lzw::kFirstWidth;
 using lzw::kTableEntries;
 
-// Reads codes least significant bit first; fails when the input holds too few bits.
+// Reads codes least significant bit first; fails when the input holds too few bits. With eight
+// bytes of input left it takes in as many whole bytes as fit in one load.
 class BitReader {
 public:
     explicit BitReader(std::span<const std::uint8_t> input)
         : cursor_(input.data()), end_(input.data() + input.size()) {}
 
     bool get(unsigned width, std::uint32_t& code) {
-        while (held_bits_ < width) {
-            if (cursor_ == end_) {
-                return false;
+        if (held_bits_ < width) {
+            if constexpr (std::endian::native == std::endian::little) {
+                if (end_ - cursor_ >= 8) [[likely]] {
+                    std::uint64_t word;
+                    std::memcpy(&word, cursor_, sizeof word);
+                    held_ |= word << held_bits_;
+                    const unsigned taken = (63 - held_bits_) / 8;
+                    cursor_ += taken;
+                    held_bits_ += 8 * taken;
+                }
             }
-            held_ |= static_cast<std::uint32_t>(*cursor_++) << held_bits_;
-            held_bits_ += 8;
+            while (held_bits_ < width) {
+                if (cursor_ == end_) {
+                    return false;
+                }
+                held_ |= std::uint64_t{*cursor_++} << held_bits_;
+                held_bits_ += 8;
+            }
         }
-        code = held_ & ((1u << width) - 1);
+        code = static_cast<std::uint32_t>(held_ & ((1u << width) - 1));
         held_ >>= width;
         held_bits_ -= width;
         return true;
@@ -36,31 +50,45 @@ public:
 
     // Bytes from which bits have been taken; the last may be used in part.
     std::size_t bytes_used(std::span<const std::uint8_t> input) const {
-        return static_cast<std::size_t>(cursor_ - input.data());
+        return static_cast<std::size_t>(cursor_ - input.data()) - held_bits_ / 8;
     }
 
 private:
     const std::uint8_t* cursor_;
     const std::uint8_t* end_;
-    std::uint32_t held_ = 0;
+    // Bits above the held ones may already hold the first bits of the byte at the cursor.
+    std::uint64_t held_ = 0;
     unsigned held_bits_ = 0;
 };
 
 // Every string is an earlier string and the first byte of the string after it, and the two lie
 // side by side in the output: an entry is the place of a string already written, and decoding a
-// code copies those bytes forward. The previous string and one byte more is the new entry.
+// code copies those bytes forward. The previous string and one byte more is the new entry. The
+// entries of single bytes point into a table of every byte value, so that every code is copied
+// alike.
 struct Entry {
-    std::uint32_t start;
+    const std::uint8_t* from;
     std::uint32_t length;
 };
 
-// Copies `length` bytes from earlier in the output to `to`, byte by byte where the two overlap
-// (a code defined by the string it ends), so that each byte copied may be one just written.
-// Short strings, most of them, are copied 8 or 16 bytes at a time when that stays inside the
-// output; the bytes past the string are written over by the strings that follow.
+// Every byte value at its own place, and room after the last for a block of 16 bytes.
+constexpr std::array<std::uint8_t, 256 + 15> kByteValues = [] {
+    std::array<std::uint8_t, 256 + 15> values{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        values[byte] = static_cast<std::uint8_t>(byte);
+    }
+    return values;
+}();
+
+// Copies `length` bytes from `from` to `to`, byte by byte where the two overlap (a code defined
+// by the string it ends), so that each byte copied may be one just written. Strings of up to 16
+// bytes, nearly all of them, are copied as one block of 16 when the block stays inside the output
+// and does not reach `to`; the bytes past the string are written over by the strings that follow.
 void copy_forward(std::uint8_t* to, const std::uint8_t* from, std::size_t length,
                   std::size_t room_after) {
-    const auto distance = static_cast<std::size_t>(to - from);
+    // Taken as numbers: `from` may be in the table of byte values rather than in the output.
+    const std::uintptr_t distance =
+        reinterpret_cast<std::uintptr_t>(to) - reinterpret_cast<std::uintptr_t>(from);
     if (distance >= 16 && room_after >= 16 && length <= 16) {
         std::memcpy(to, from, 16);
         return;
@@ -76,7 +104,11 @@ void copy_forward(std::uint8_t* to, const std::uint8_t* from, std::size_t length
 
 class Decoder {
 public:
-    explicit Decoder(std::span<std::uint8_t> output) : output_(output) {}
+    explicit Decoder(std::span<std::uint8_t> output) : output_(output) {
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            table_[byte] = {kByteValues.data() + byte, 1};
+        }
+    }
 
     LzwDecodeResult run(std::span<const std::uint8_t> input) {
         BitReader reader(input);
@@ -133,7 +165,7 @@ private:
             if (code > defined_now) {
                 return false;
             }
-            table_[defined_now] = {previous_.start, previous_.length + 1};
+            table_[defined_now] = {previous_.from, previous_.length + 1};
         }
         write_string(code);
         return true;
@@ -143,17 +175,12 @@ private:
     void write_string(std::uint32_t code) {
         const std::size_t room = output_.size() - written_;
         std::uint8_t* const to = output_.data() + written_;
-        std::size_t length = 1;
-        if (code < 256) {
-            *to = static_cast<std::uint8_t>(code);
-        } else {
-            const Entry entry = table_[code];
-            length = entry.length;
-            const std::size_t copied = length < room ? length : room;
-            copy_forward(to, output_.data() + entry.start, copied, room);
-        }
-        previous_ = {static_cast<std::uint32_t>(written_), static_cast<std::uint32_t>(length)};
-        written_ += length < room ? length : room;
+        const Entry entry = table_[code];
+        const std::size_t length = entry.length;
+        const std::size_t copied = length < room ? length : room;
+        copy_forward(to, entry.from, copied, room);
+        previous_ = {to, entry.length};
+        written_ += copied;
         overflowed_ = overflowed_ || length > room;
     }
 
@@ -165,9 +192,10 @@ private:
 
     std::span<std::uint8_t> output_;
     std::size_t written_ = 0;
-    bool overflowed_ = false;  // a string did not fit the output whole
-    Entry previous_{0, 0};     // the string written last
-    // Only the entries defined since the last CLEAR are read, so the table starts unfilled.
+    bool overflowed_ = false;     // a string did not fit the output whole
+    Entry previous_{nullptr, 0};  // the string written last
+    // Besides the bytes, only the entries defined since the last CLEAR are read, so the table
+    // starts with the bytes alone.
     std::array<Entry, kTableEntries> table_;
 };
 
