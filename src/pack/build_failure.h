@@ -5,7 +5,7 @@
 namespace agi {
 
 enum class BuildError {
-    // Refused before anything is touched: clearing that folder would delete the game's files.
+    // Refused before anything is touched: a build there would replace the game's own files.
     output_is_dir_path,
     output_in_use,               // another run holds the output folder's lock
     lock_name_taken,             // a folder or a link holds the lock file's name

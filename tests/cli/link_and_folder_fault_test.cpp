@@ -82,7 +82,7 @@ TEST(RespackFaultTest, OptionsFileThatIsADanglingLinkOrALoopIsReportedAndItsReso
     }
 }
 
-// Clearing deletes directory files, never folders of their names, empty or not.
+// An earlier build's directory files are replaced, never folders of their names, empty or not.
 TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays) {
     for (const bool empty : {true, false}) {
         SCOPED_TRACE(empty ? "empty" : "holding a file");
@@ -106,7 +106,7 @@ TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays)
     }
 }
 
-// Links left in the output folder that point into the input folders: clearing removes the links
+// Links left in the output folder that point into the input folders: a build replaces the links
 // themselves, so the build writes fresh files and the inputs keep their bytes.
 TEST(RespackFaultTest, LinksInTheOutputIntoTheInputsAreRemovedNotFollowed) {
     AGI_SKIP_WITHOUT_SYMLINKS();
@@ -138,7 +138,7 @@ TEST(RespackFaultTest, VolFileThatIsAFolderFailsItsRecordsOnly) {
     }
     const Bytes picture = random_bytes(20, 13);
     game.resource(kPicture, 0, picture);
-    // Clearing leaves folders alone, so this one stays where VOL file 0 belongs.
+    // A build leaves folders alone, so this one stays where VOL file 0 belongs.
     fs::create_directory(game.out() / "vol.0");
 
     const ProgramResult result = game.build();
