@@ -14,7 +14,7 @@ _resunpack()
         fi
     done
     if [[ $paths -eq 0 && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-t -v2 -v3 --diff --json --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-t -v2 -v3 --diff --json --png --png=scummvm --help --version' -- "$cur"))
         return
     fi
     if [[ $paths -lt $((2 - check)) ]]; then
