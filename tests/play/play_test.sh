@@ -35,6 +35,8 @@
 # moved out of the window; ScummVM's window (--scale-factor=2 --no-aspect-ratio) holds the
 # picture in its rows 32 to 367, each AGI pixel as 4 x 2, and each screen colour is taken to
 # the nearest EGA colour. A picture differs: how many pixels, the first of them and its colours.
+# Three crafted pictures in the sample (viewer.py's), one for each rule in which ScummVM draws
+# otherwise than the original, must be shown as --png=scummvm draws them and not as --png does.
 #
 # Exit status 0 when every build does what its verdict says (every picture is the same), 1 when
 # one does not, 77 (skipped) when ScummVM, Xvfb, ImageMagick's import, the root or the game
@@ -514,7 +516,15 @@ pictures)
     done
     viewer=$(dirname "$0")/viewer.py
     sources=()
-    [ -d "$folder/res" ] && sources+=("sample:$folder/res:$folder/dir:$folder/game")
+    if [ -d "$folder/res" ]; then
+        sources+=("sample:$folder/res:$folder/dir:$folder/game")
+        # The sample with its pictures replaced by pictures that ScummVM draws otherwise than
+        # the original: ScummVM must show them as --png=scummvm draws them, not as --png does.
+        mkdir -p "$work/crafted-res"
+        cp "$folder/res"/* "$work/crafted-res/" &&
+            python3 "$viewer" crafted "$work/crafted-res" &&
+            sources+=("crafted:$work/crafted-res:$folder/dir:$folder/game")
+    fi
     games_folder=${AGI_GAMES_DIR:-$games_folder}
     for game in "$games_folder"/*/; do
         game=${game%/}
@@ -533,6 +543,11 @@ pictures)
         if ! "$resunpack" --png=scummvm "$work/$name/files" "$work/$name/png" </dev/null \
             >"$work/$name/png.txt" 2>&1; then
             fail "$name: resunpack --png=scummvm ended with status $?: $(tail -n 3 "$work/$name/png.txt")"
+            continue
+        fi
+        if [ "$name" = crafted ] && ! "$resunpack" --png "$work/$name/files" \
+            "$work/$name/png-original" </dev/null >"$work/$name/png-original.txt" 2>&1; then
+            fail "$name: resunpack --png ended with status $?: $(tail -n 3 "$work/$name/png-original.txt")"
             continue
         fi
         for png in "$work/$name/png"/picture.*.png; do
@@ -570,6 +585,14 @@ pictures)
         else
             fail "$name picture $number: $result"
         fi
+        [ "$name" = crafted ] || continue
+        convert "$work/$name/png-original/picture.$number.png" -depth 8 "ppm:$run/original.ppm"
+        result=$(python3 "$viewer" compare "$run/shown.ppm" "$run/original.ppm")
+        case $? in
+        0) fail "$name picture $number: ScummVM shows what resunpack --png draws by the original's rules" ;;
+        1) echo "$name picture $number: and not what resunpack --png draws by the original's rules: $result" ;;
+        *) fail "$name picture $number: $result" ;;
+        esac
     done
     [ ${#viewed[@]} -gt 0 ] || fail "no picture was drawn to compare"
     ;;

@@ -2,11 +2,13 @@
 """The picture viewer of the play tests, and the comparison of what it shows.
 
   viewer.py logic N FILE            writes to FILE a logic 0 that only draws and shows picture N
+  viewer.py crafted FOLDER          writes picture.0 to picture.2 into FOLDER: one picture for
+                                    each rule in which ScummVM draws otherwise than the original
   viewer.py compare SCREEN RENDER   compares two 320 x 168 PPM images (P6) pixel for pixel,
                                     each pixel taken to the nearest of the 16 EGA colours
 
 compare prints "same" and exits 0, or prints how many pixels differ and the first of them (in
-reading order) and exits 1; it exits 2 when an image cannot be read.
+reading order), in AGI pixels, and exits 1; it exits 2 when an image cannot be read.
 """
 
 import sys
@@ -37,6 +39,22 @@ def viewer_logic(picture: int) -> bytes:
         command("show.pic"),
     ])
     return logic(if_not_set(started, body) + command("return"), [])
+
+
+def crafted_pictures() -> list[bytes]:
+    """Pictures on the white screen, each drawn otherwise by ScummVM than by the original:
+    0: a circle pen of size 1 (the original plots three rows, ScummVM the middle one);
+    1: a rectangle pen of size 2 at x 159, whose last column is x 160 (the original plots it at
+       x 0 of the next row, ScummVM drops it);
+    2: a fill from x 200 in a box open to the right edge (the original fills from x 159,
+       ScummVM ignores the point)."""
+    red, green = 4, 2
+    return [
+        bytes([0xF0, red, 0xF9, 0x01, 0xFA, 40, 50, 0xFF]),
+        bytes([0xF0, red, 0xF9, 0x12, 0xFA, 159, 100, 0xFF]),
+        bytes([0xF0, red, 0xF6, 159, 110, 150, 110, 150, 130, 159, 130,
+               0xF0, green, 0xF8, 200, 120, 0xFF]),
+    ]
 
 
 def read_ppm(path: Path) -> tuple[int, int, bytes]:
@@ -92,8 +110,9 @@ def compare(screen_path: Path, render_path: Path) -> int:
         print("same")
         return 0
     first = differing[0]
-    count = f"{len(differing)} pixel differs" if len(differing) == 1 else \
-        f"{len(differing)} pixels differ"
+    # An AGI pixel is two pixels of the image wide.
+    agi_pixels = len({(at // WIDTH, at % WIDTH // 2) for at in differing})
+    count = f"{agi_pixels} pixel differs" if agi_pixels == 1 else f"{agi_pixels} pixels differ"
     print(f"{count}; the first at x {first % WIDTH // 2}, "
           f"y {first // WIDTH} (AGI pixels): ScummVM shows colour {screen[first]}, "
           f"the render has {render[first]}")
@@ -103,6 +122,10 @@ def compare(screen_path: Path, render_path: Path) -> int:
 def main() -> int:
     if len(sys.argv) == 4 and sys.argv[1] == "logic":
         Path(sys.argv[3]).write_bytes(viewer_logic(int(sys.argv[2])))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "crafted":
+        for number, data in enumerate(crafted_pictures()):
+            Path(sys.argv[2], f"picture.{number}").write_bytes(data)
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "compare":
         return compare(Path(sys.argv[2]), Path(sys.argv[3]))

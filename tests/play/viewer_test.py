@@ -39,11 +39,21 @@ class CompareTest(unittest.TestCase):
     def test_one_other_pixel_is_found_where_it_is(self):
         render = [viewer.EGA[15]] * (viewer.WIDTH * viewer.HEIGHT)
         screen = list(render)
-        screen[5 * viewer.WIDTH + 21] = viewer.EGA[4]  # screen x 21 is AGI x 10
+        # AGI x 10 is x 20 and 21 of the image: one pixel.
+        screen[5 * viewer.WIDTH + 20] = screen[5 * viewer.WIDTH + 21] = viewer.EGA[4]
         status, text = self.run_compare(ppm(screen), ppm(render))
         self.assertEqual(status, 1)
         self.assertEqual(text, "1 pixel differs; the first at x 10, y 5 (AGI pixels): "
                                "ScummVM shows colour 4, the render has 15\n")
+
+    def test_pixels_are_counted_as_the_interpreter_has_them(self):
+        render = [viewer.EGA[15]] * (viewer.WIDTH * viewer.HEIGHT)
+        screen = list(render)
+        for x in (0, 1, 2, 319):  # AGI x 0, 1 and 159
+            screen[167 * viewer.WIDTH + x] = viewer.EGA[0]
+        status, text = self.run_compare(ppm(screen), ppm(render))
+        self.assertEqual(status, 1)
+        self.assertTrue(text.startswith("3 pixels differ; the first at x 0, y 167 "), text)
 
     def test_an_image_of_another_size_is_an_error(self):
         small = b"P6\n2 2\n255\n" + bytes(12)
