@@ -58,7 +58,7 @@ void print_reader_warnings(std::ostream& out, const BuildSettings& settings) {
     if (settings.version != HeaderVersion::v3 || !settings.game_id.empty()) {
         return;
     }
-    auto game = load_game_folder(settings.output_path);
+    auto game = load_game_folder(settings.output_path, VolFilesRead::first_logics_only);
     if (!game) {
         // The build cannot be read back (it was changed meanwhile): what the layout and the
         // header version alone tell.

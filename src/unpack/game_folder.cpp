@@ -10,6 +10,7 @@
 #include "format/combined_directory.h"
 #include "format/dir_entry.h"
 #include "format/file_names.h"
+#include "unpack/version_detection.h"
 
 namespace agi {
 namespace fs = std::filesystem;
@@ -113,7 +114,8 @@ GameFiles GameFolder::files() const {
     return files;
 }
 
-Result<GameFolder, GameFolderFailure> load_game_folder(const fs::path& folder) {
+Result<GameFolder, GameFolderFailure> load_game_folder(const fs::path& folder,
+                                                       VolFilesRead vols_read) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         return failure(GameFolderError::not_a_folder, folder);
@@ -137,7 +139,13 @@ Result<GameFolder, GameFolderFailure> load_game_folder(const fs::path& folder) {
     if (!read) {
         return Failure{read.error()};
     }
-    const std::array<bool, kMaxVolFiles> used = vols_in_use(game);
+    std::array<bool, kMaxVolFiles> used = vols_in_use(game);
+    if (vols_read == VolFilesRead::first_logics_only) {
+        const std::optional<int> first = vol_of_first_logic(game.files());
+        for (std::size_t n = 0; n < kMaxVolFiles; ++n) {
+            used[n] = used[n] && first && static_cast<std::size_t>(*first) == n;
+        }
+    }
     for (std::size_t n = 0; n < kMaxVolFiles; ++n) {
         game.vol_paths[n] = finder.find(folder, vol_file_name(static_cast<int>(n), game.layout.id));
         if (!used[n]) {

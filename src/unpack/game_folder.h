@@ -62,6 +62,11 @@ struct GameFolder {
     GameFiles files() const;
 };
 
-Result<GameFolder, GameFolderFailure> load_game_folder(const std::filesystem::path& folder);
+// Which VOL files a load reads: every one a used entry names, or only the one that holds the
+// first logic (all the walk of the first VOL file needs).
+enum class VolFilesRead { all_used, first_logics_only };
+
+Result<GameFolder, GameFolderFailure> load_game_folder(
+    const std::filesystem::path& folder, VolFilesRead vols_read = VolFilesRead::all_used);
 
 }  // namespace agi
