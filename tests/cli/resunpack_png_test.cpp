@@ -12,6 +12,7 @@
 #include "render/ega_palette.h"
 #include "render/picture_drawing.h"
 #include "support/same_bytes.h"
+#include "support/skips.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -222,6 +223,32 @@ TEST(ResunpackPng, ImagesReplaceTheirNamesAndLeaveEverythingElse) {
     EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(folders.unpacked() / "notes.txt"),
                         (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_EQ(file_names(folders.unpacked()).size(), 3u);
+}
+
+TEST(ResunpackPng, LinkAtAnImagesNameIsReplacedAndWhatItPointsAtIsLeftAlone) {
+    AGI_SKIP_WITHOUT_SYMLINKS();
+    GameFolders folders;
+    picture_game(folders, {0xFF});
+    fs::create_directories(folders.unpacked());
+    write_text(folders.beside("elsewhere.png"), "not mine");
+    fs::create_symlink(folders.beside("elsewhere.png"), folders.unpacked() / "picture.0.png");
+    ASSERT_EQ(folders.unpack({"--png"}).exit_status, 0);
+    EXPECT_FALSE(fs::is_symlink(folders.unpacked() / "picture.0.png"));
+    EXPECT_EQ(decode(folders.unpacked() / "picture.0.png").width, 320);
+    EXPECT_EQ(read_bytes(folders.beside("elsewhere.png")),
+              (Bytes{'n', 'o', 't', ' ', 'm', 'i', 'n', 'e'}));
+}
+
+TEST(ResunpackPng, OutputPathThatIsAFileEndsTheRun) {
+    GameFolders folders;
+    picture_game(folders, {0xFF});
+    write_text(folders.unpacked(), "a file");
+    const ProgramResult result = folders.unpack({"--png"});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(
+        lines_starting(result.output, "Error"),
+        std::vector<std::string>{"Error creating output folder " + utf8_text(folders.unpacked())});
+    EXPECT_EQ(read_bytes(folders.unpacked()), (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
 }
 
 TEST(ResunpackPng, CommandLinesThatCannotDraw) {
