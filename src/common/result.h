@@ -40,7 +40,10 @@ public:
     const T* operator->() const { return &value(); }
 
     // Only when !ok().
-    E error() const { return error_; }
+    E error() const {
+        assert(!ok());
+        return error_;
+    }
 
 private:
     std::optional<T> value_;
@@ -56,7 +59,11 @@ public:
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    E error() const { return error_; }
+    // Only when !ok().
+    E error() const {
+        assert(!ok());
+        return error_;
+    }
 
 private:
     bool failed_ = false;
