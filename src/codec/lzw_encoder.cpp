@@ -21,9 +21,10 @@
 // CLEAR, so the packing pass knows every code's width from where it stands, and writes four
 // codes at a time through a 64-bit accumulator once the whole stream is known to fit.
 //
-// Measured on the logic, view and sound bytes of the largest game: a lookup with a branch on hit
-// or miss in a table of rows per prefix code took 1.7 times as long; renumbering bytes by their
-// frequency and interleaving two inputs in one thread gained nothing.
+// Measured on the logic, view and sound bytes of the largest game, the encoder that looked each
+// string up with a branch on hit or miss, in a table of a row per prefix code, took 1.4 times as
+// long. Renumbering the bytes by their frequency, and interleaving two inputs in one thread, were
+// found to gain nothing; building for the machine at hand or with a profile gains nothing either.
 
 #include "agi/codec/lzw_encoder.h"
 
