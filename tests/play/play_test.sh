@@ -35,7 +35,7 @@
 # moved out of the window; ScummVM's window (--scale-factor=2 --no-aspect-ratio) holds the
 # picture in its rows 32 to 367, each AGI pixel as 4 x 2, and each screen colour is taken to
 # the nearest EGA colour. A picture differs: how many pixels, the first of them and its colours.
-# Three crafted pictures in the sample (viewer.py's), one for each rule in which ScummVM draws
+# Three crafted pictures in the sample (viewer.py's), one for each point in which ScummVM draws
 # otherwise than the original, must be shown as --png=scummvm draws them and not as --png does.
 #
 # Exit status 0 when every build does what its verdict says (every picture is the same), 1 when
