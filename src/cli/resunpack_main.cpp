@@ -12,6 +12,7 @@
 #include "cli/resunpack_messages.h"
 #include "cli/resunpack_report.h"
 #include "cli/standard_streams.h"
+#include "cli/stop_signals.h"
 #include "common/path_text.h"
 #include "unpack/extraction.h"
 #include "unpack/game_diff.h"
@@ -28,10 +29,25 @@ int finish(int status) {
     return agi::finish_output(status, kExitUnusable, "resunpack");
 }
 
+bool stop_requested() {
+    return agi::caught_stop_signal() != 0;
+}
+
+// A stop signal caught while files were written ends the run once the file being written is
+// removed (or, after the last, is in place), as the signal would have ended it.
+void end_if_stopped() {
+    if (stop_requested()) {
+        std::cout.flush();
+        agi::end_by_stop_signal(agi::caught_stop_signal());
+    }
+}
+
 bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& game,
                   const agi::GameReading& reading) {
     const agi::GameFiles files = game.files();
-    auto written_all = agi::write_extraction(reading, files.directories, settings.output_path);
+    auto written_all =
+        agi::write_extraction(reading, files.directories, settings.output_path, stop_requested);
+    end_if_stopped();
     if (!written_all) {
         std::cout << agi::resunpack_message(written_all.error());
         return false;
@@ -46,7 +62,9 @@ bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& ga
 bool write_png_files(const agi::UnpackSettings& settings, const agi::GameReading& reading) {
     // The warnings of a drawing go to standard error, after what is printed so far.
     std::cout.flush();
-    auto written = agi::write_images(reading, *settings.png, settings.output_path, std::cerr);
+    auto written =
+        agi::write_images(reading, *settings.png, settings.output_path, std::cerr, stop_requested);
+    end_if_stopped();
     if (!written) {
         std::cout << agi::resunpack_message(written.error());
         return false;
@@ -151,6 +169,9 @@ int run(int argc, const char* const* argv) {
         std::cout << agi::resunpack_message(
             {agi::GameFolderError::output_is_game_folder, settings->output_path, {}});
         return finish(kExitUnusable);
+    }
+    if (!settings->check_only) {
+        agi::catch_stop_signals();
     }
     auto loaded = agi::load_game_folder(settings->game_path);
     if (!loaded) {
