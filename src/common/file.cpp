@@ -82,6 +82,12 @@ Result<File, FileError> File::open(const std::filesystem::path& path, Mode mode)
     if (file == nullptr) {
         return Failure{FileError::cannot_open};
     }
+#ifdef _WIN32
+    // The size on opening, so that reading the whole file takes one area of that size.
+    if (struct _stat64 status{}; mode == Mode::read && _fstat64(_fileno(file), &status) == 0) {
+        return File(file, static_cast<std::uint64_t>(status.st_size));
+    }
+#endif
     if (mode == Mode::append || mode == Mode::create) {
         std::setvbuf(file, nullptr, _IONBF, 0);
     }
@@ -174,6 +180,7 @@ Result<std::size_t, FileError> File::read_some(std::span<std::uint8_t> bytes) {
     if (std::ferror(file_)) {
         return Failure{FileError::read_failed};
     }
+    read_position_ += count;
     return count;
 }
 
