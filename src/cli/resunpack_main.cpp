@@ -179,7 +179,11 @@ int run(int argc, const char* const* argv) {
         return finish(kExitUnusable);
     }
     const agi::GameFolder& game = *loaded;
-    const agi::GameReading reading = agi::read_game(game.files(), settings->forced_version);
+    // The check alone prints what the records are, never their bytes.
+    const agi::GameReading reading =
+        agi::read_game(game.files(), settings->forced_version,
+                       settings->check_only && !settings->png ? agi::RecordBytes::dropped
+                                                              : agi::RecordBytes::kept);
 
     agi::print_game_line(std::cout, settings->game_path, game, reading);
     agi::print_faults(std::cout, game, reading);

@@ -151,11 +151,12 @@ void release_bytes(std::vector<ResourceRead>& resources) {
 // more often, then the one that reads more records cleanly, then the walk of the first VOL file.
 // Only the reading the walk expects keeps its bytes, so that a game is held once in memory; when
 // the records overrule the walk, the chosen version is read again.
-void choose_version(const GameFiles& files, GameReading& reading) {
+void choose_version(const GameFiles& files, GameReading& reading, RecordBytes bytes) {
     const HeaderVersion walked = reading.walk ? reading.walk->version() : HeaderVersion::v2;
     RecordReader reader;
     const auto bytes_for = [&](HeaderVersion version) {
-        return version == walked ? RecordBytes::kept : RecordBytes::dropped;
+        return bytes == RecordBytes::kept && version == walked ? RecordBytes::kept
+                                                               : RecordBytes::dropped;
     };
     std::vector<ResourceRead> as_v2 =
         read_all(files, HeaderVersion::v2, reader, bytes_for(HeaderVersion::v2));
@@ -171,7 +172,7 @@ void choose_version(const GameFiles& files, GameReading& reading) {
     reading.decision = version == walked ? VersionDecision::walk : VersionDecision::records;
     std::vector<ResourceRead>& chosen = version == HeaderVersion::v2 ? as_v2 : as_v3;
     std::vector<ResourceRead>& other = version == HeaderVersion::v2 ? as_v3 : as_v2;
-    if (bytes_for(version) == RecordBytes::dropped) {
+    if (bytes == RecordBytes::kept && bytes_for(version) == RecordBytes::dropped) {
         release_bytes(other);
         chosen = read_all(files, version, reader, RecordBytes::kept);
     }
@@ -200,7 +201,8 @@ std::size_t GameReading::fault_count() const {
     return count;
 }
 
-GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version) {
+GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version,
+                      RecordBytes bytes) {
     GameReading reading;
     if (files.layout == DirectoryLayout::four_files) {
         reading.walk = walk_first_vol(files);
@@ -209,13 +211,13 @@ GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switc
     if (switch_version) {
         reading.header_version = *switch_version;
         reading.decision = VersionDecision::switch_given;
-        reading.resources = read_all(files, *switch_version, reader, RecordBytes::kept);
+        reading.resources = read_all(files, *switch_version, reader, bytes);
     } else if (files.layout == DirectoryLayout::combined) {
         reading.header_version = HeaderVersion::v3;
         reading.decision = VersionDecision::layout;
-        reading.resources = read_all(files, HeaderVersion::v3, reader, RecordBytes::kept);
+        reading.resources = read_all(files, HeaderVersion::v3, reader, bytes);
     } else {
-        choose_version(files, reading);
+        choose_version(files, reading, bytes);
     }
     add_totals(files, reading);
     return reading;

@@ -59,6 +59,8 @@ struct GameReading {
 // reads more records cleanly, however its VOL files start; only when the two are alike does the
 // walk of the first VOL file decide (see walk_first_vol). Then a record that only one version
 // reads cleanly is a fault: nothing is taken for clean that the decision alone makes so.
-GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version);
+// A check that needs no resource's bytes drops them, so that it holds no more than the VOL files.
+GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version,
+                      RecordBytes bytes = RecordBytes::kept);
 
 }  // namespace agi

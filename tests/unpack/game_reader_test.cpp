@@ -100,6 +100,25 @@ TEST(GameReader, VersionTwoGameIsFoundAndCopied) {
     EXPECT_EQ(reading.totals.values[2].stored, 3u);
 }
 
+// A reading that drops the bytes finds the same records, faults and totals, and holds no bytes.
+TEST(GameReader, DroppingTheBytesChangesNothingElse) {
+    const InMemoryGame game = version_3_game();
+    for (const std::optional<HeaderVersion> version :
+         {std::optional<HeaderVersion>{}, std::optional{HeaderVersion::v3}}) {
+        const GameReading kept = read_game(game.files(), version);
+        const GameReading dropped = read_game(game.files(), version, RecordBytes::dropped);
+        EXPECT_EQ(dropped.header_version, kept.header_version);
+        ASSERT_EQ(dropped.resources.size(), kept.resources.size());
+        for (std::size_t i = 0; i < kept.resources.size(); ++i) {
+            EXPECT_EQ(dropped.resources[i].record.fault, kept.resources[i].record.fault) << i;
+            EXPECT_TRUE(dropped.resources[i].record.bytes.empty()) << i;
+        }
+        EXPECT_FALSE(kept.resources[1].record.bytes.empty());
+        EXPECT_EQ(dropped.totals.values[0].bytes, kept.totals.values[0].bytes);
+        EXPECT_EQ(dropped.fault_count(), kept.fault_count());
+    }
+}
+
 // VOL file 0 starts with three bytes that are no record, so its walk gives nothing and guesses
 // version 2; the records the entries point at check out as version 3 only. The reading that
 // keeps its bytes is the walk's, so the records' version is read again, bytes and all.
