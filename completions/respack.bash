@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # bash completion for respack: switches before the first path, then three folders
 # (resource-path, dir-path, output-path).
 
@@ -11,13 +12,13 @@ _respack()
     if [[ $paths -eq 0 && $cur == -* ]]; then
         # -g takes the game's ID right after it (-gKQ4), so it is offered without a space.
         compopt -o nospace 2>/dev/null
-        COMPREPLY=($(compgen -W '-v3 -c -b -g -h --help --version' -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W '-v3 -c -b -g -h --help --version' -- "$cur")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != -g ]] && COMPREPLY=("${COMPREPLY[0]} ")
         return
     fi
     if [[ $paths -lt 3 ]]; then
         compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -d -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
     fi
 }
 complete -F _respack respack

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # bash completion for resunpack: switches before the first path, then the game folder and the
 # output folder (only the game folder with -t; two game folders with --diff).
 
@@ -14,12 +15,13 @@ _resunpack()
         fi
     done
     if [[ $paths -eq 0 && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-t -v2 -v3 --diff --json --png --png=scummvm --help --version' -- "$cur"))
+        local switches='-t -v2 -v3 --diff --json --png --png=scummvm --help --version'
+        mapfile -t COMPREPLY < <(compgen -W "$switches" -- "$cur")
         return
     fi
     if [[ $paths -lt $((2 - check)) ]]; then
         compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -d -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
     fi
 }
 complete -F _resunpack resunpack
