@@ -224,12 +224,15 @@ void write_diff_totals(JsonWriter& json, const DiffTotals& totals) {
     json.end_object();
 }
 
+// A reader that reads the game still fails on a faulty record when the game loads it.
 void write_reader(JsonWriter& json, std::string_view id, std::string_view verdict,
-                  const std::string& text) {
+                  const std::string& text, std::size_t faulty_records) {
+    const bool reads_it = verdict == "reads_it";
     json.begin_object();
     json.key("id").string(id);
-    json.key("reads_it").boolean(verdict == "reads_it");
+    json.key("reads_it").boolean(reads_it);
     json.key("verdict").string(verdict);
+    json.key("fails_on_faulty_records").boolean(reads_it && faulty_records > 0);
     json.key("text").string(text);
     json.end_object();
 }
@@ -277,9 +280,9 @@ std::string check_json(const ReportedGame& game, const ReaderCompatibility& comp
     json.key("readers").begin_array();
     write_reader(json, "original_interpreter_scummvm_2_7_nagi",
                  combined_layout_readers_name(compatibility.combined_layout_readers),
-                 combined_layout_readers_verdict(compatibility));
+                 combined_layout_readers_verdict(compatibility), compatibility.faulty_records);
     write_reader(json, "scummvm_2_8_1", scummvm_281_name(compatibility.scummvm_281),
-                 scummvm_281_verdict(game.folder, compatibility));
+                 scummvm_281_verdict(game.folder, compatibility), compatibility.faulty_records);
     json.end_array();
     json.key("grown_by_compression").begin_array();
     for (const ResourceRead* resource : compatibility.grown_by_compression) {

@@ -161,6 +161,9 @@ TEST(ResunpackJson, CheckGivesTheGameEveryRecordTheTotalsAndTheReaders) {
     EXPECT_EQ(text(readers[0]["id"]), "original_interpreter_scummvm_2_7_nagi");
     EXPECT_TRUE(readers[0]["reads_it"].boolean);
     EXPECT_EQ(text(readers[0]["verdict"]), "reads_it");
+    // The game holds a faulty picture, which a reader fails on when the game loads it.
+    EXPECT_TRUE(readers[0]["fails_on_faulty_records"].boolean);
+    EXPECT_TRUE(readers[1]["fails_on_faulty_records"].boolean);
     EXPECT_EQ("Original interpreter, ScummVM up to 2.7, NAGI: " + text(readers[0]["text"]),
               text_line(check.output, "Original interpreter, "));
     EXPECT_TRUE(text(readers[0]["text"]).starts_with("reads it"));
@@ -188,6 +191,7 @@ TEST(ResunpackJson, CheckTellsWhyAReaderDoesNotReadABuild) {
     const JsonValue& readers = json["readers"];
     EXPECT_FALSE(readers[0]["reads_it"].boolean);
     EXPECT_EQ(text(readers[0]["verdict"]), "four_files_with_version_3");
+    EXPECT_FALSE(readers[0]["fails_on_faulty_records"].boolean);
     EXPECT_FALSE(readers[1]["reads_it"].boolean);
     EXPECT_EQ(text(readers[1]["verdict"]), "version_3_seen_as_2");
     ASSERT_EQ(json["grown_by_compression"].elements.size(), 1u);
