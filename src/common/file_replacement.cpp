@@ -2,6 +2,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cwchar>
+#include <string>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +17,43 @@ namespace agi {
 
 #ifdef _WIN32
 
+namespace {
+
+// The name of `path` as its folder lists it; empty when it cannot be found.
+std::wstring listed_name(const std::filesystem::path& path) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    FindClose(search);
+    return found.cFileName;
+}
+
+}  // namespace
+
 Result<void, ReplacementError> rename_replacing(const std::filesystem::path& from,
                                                 const std::filesystem::path& to) {
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return Failure{ReplacementError::failed};
+    }
+    // Where the system ignores case, the new file may keep the name of the one it replaced when
+    // the two differ in case. It is renamed to its own: in one step where the system changes the
+    // case of a name in place, else through `from`, which is free now, and back there on failure.
+    const std::wstring wanted = to.filename().native();
+    const std::wstring listed = listed_name(to);
+    if (listed.empty() || listed == wanted || _wcsicmp(listed.c_str(), wanted.c_str()) != 0) {
+        return {};
+    }
+    const std::filesystem::path kept = to.parent_path() / listed;
+    if (MoveFileExW(kept.c_str(), to.c_str(), 0) && listed_name(to) == wanted) {
+        return {};
+    }
+    if (!MoveFileExW(kept.c_str(), from.c_str(), 0)) {
+        return Failure{ReplacementError::failed};
+    }
+    if (!MoveFileExW(from.c_str(), to.c_str(), 0)) {
+        MoveFileExW(from.c_str(), kept.c_str(), 0);
         return Failure{ReplacementError::failed};
     }
     return {};

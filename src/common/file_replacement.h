@@ -11,7 +11,9 @@ enum class ReplacementError {
 };
 
 // Gives the file `from` the name `to` in one step, replacing a file or link `to` that is there:
-// at every moment `to` is either the earlier file or the new one. Both must be on one volume.
+// at every moment `to` is either the earlier file or the new one. Both must be on one volume. Where
+// the system ignores case, the file takes the name `to` in its own case, whatever the case of the
+// file it replaces.
 Result<void, ReplacementError> rename_replacing(const std::filesystem::path& from,
                                                 const std::filesystem::path& to);
 
