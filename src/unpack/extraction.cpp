@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file.h"
+#include "common/file_replacement.h"
 #include "common/path_text.h"
 #include "format/dir_entry.h"
 #include "format/file_names.h"
@@ -114,8 +115,8 @@ Result<void, ExtractionFailure> write_whole_file(const fs::path& path,
         fs::remove(temporary, error);
         return written && closed ? stopped : failed;
     }
-    fs::rename(temporary, path, error);
-    if (error) {
+    // Where the system ignores case, "LOGIC.1" of an earlier run becomes "logic.1".
+    if (!rename_replacing(temporary, path)) {
         fs::remove(temporary, error);
         return failed;
     }

@@ -63,6 +63,29 @@ TEST(Extraction, ReplacesItsOwnFilesOnlyAndNeverWritesThroughALink) {
     EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(dir / "outside"), (Bytes{0x44}));
 }
 
+// Where the system ignores case, a file of an earlier run in another case is replaced and takes
+// the name resunpack writes; elsewhere it is another file and stays as it was.
+TEST(Extraction, FilesOfAnEarlierRunInAnotherCaseTakeTheNamesItWrites) {
+    InMemoryGame game = small_game();
+    GameReading reading = read_game(game.files(), std::nullopt);
+    TempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    write_bytes(out / "LOGIC.1", Bytes(100, 0x11));
+    write_bytes(out / "LOGDIR", Bytes{0x22});
+
+    ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
+    std::map<std::string, Bytes> expected{
+        {"logic.1", {0xAB, 0xCD}},       {"logDir", game.directories[0]}, {"picDir", {}},
+        {"viewDir", {0x20, 0x00, 0x00}}, {"sndDir", {0xFF, 0xFF, 0xFF}},
+    };
+    if (!file_system_ignores_case()) {
+        expected["LOGIC.1"] = Bytes(100, 0x11);
+        expected["LOGDIR"] = Bytes{0x22};
+    }
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out), expected);
+}
+
 TEST(Extraction, ReportsThePathItCannotWrite) {
     InMemoryGame game = small_game();
     GameReading reading = read_game(game.files(), std::nullopt);
