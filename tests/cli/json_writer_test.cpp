@@ -120,6 +120,7 @@ TEST(JsonString, RandomUtf8TextReadsBackWhole) {
 // the same.
 TEST(JsonString, RandomBytesGiveJsonThatReadsBackAsUtf8) {
     for (std::uint32_t seed = 0; seed < 2000; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
         const Bytes bytes = random_bytes(seed % 16, seed);
         const std::string text(bytes.begin(), bytes.end());
         const std::string written = json_string(text);

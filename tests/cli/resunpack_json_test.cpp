@@ -284,6 +284,7 @@ TEST(ResunpackJson, AnUnreadableGameFolderIsADocumentWithItsError) {
 TEST(ResunpackJson, WithoutCheckOrDiffIsAUsageErrorWithoutTheBanner) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--json", "game", "out"}, {"--json", "--png", "game", "out"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
         const ProgramResult result = run_program(kResunpack, args);
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_EQ(result.output, "Can't use --json without -t or --diff\n\n" + kUnpackUsage);

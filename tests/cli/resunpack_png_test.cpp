@@ -164,6 +164,7 @@ TEST(ResunpackPng, ScummvmRulesDifferExactlyWhereItsPensDo) {
     for (int y = 0; y < original.height; ++y) {
         for (int x = 0; x < original.width; x += 2) {
             if (original.at(x, y) != scummvm.at(x, y)) {
+                SCOPED_TRACE("pixel " + std::to_string(x / 2) + "," + std::to_string(y));
                 differing.insert({x / 2, y});
                 EXPECT_EQ(original.at(x, y), ega(1));
                 EXPECT_EQ(scummvm.at(x, y), ega(15));
@@ -235,8 +236,8 @@ TEST(ResunpackPng, LinkAtAnImagesNameIsReplacedAndWhatItPointsAtIsLeftAlone) {
     ASSERT_EQ(folders.unpack({"--png"}).exit_status, 0);
     EXPECT_FALSE(fs::is_symlink(folders.unpacked() / "picture.0.png"));
     EXPECT_EQ(decode(folders.unpacked() / "picture.0.png").width, 320);
-    EXPECT_EQ(read_bytes(folders.beside("elsewhere.png")),
-              (Bytes{'n', 'o', 't', ' ', 'm', 'i', 'n', 'e'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(folders.beside("elsewhere.png")),
+                        (Bytes{'n', 'o', 't', ' ', 'm', 'i', 'n', 'e'}));
 }
 
 TEST(ResunpackPng, OutputPathThatIsAFileEndsTheRun) {
@@ -248,7 +249,8 @@ TEST(ResunpackPng, OutputPathThatIsAFileEndsTheRun) {
     EXPECT_EQ(
         lines_starting(result.output, "Error"),
         std::vector<std::string>{"Error creating output folder " + utf8_text(folders.unpacked())});
-    EXPECT_EQ(read_bytes(folders.unpacked()), (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(folders.unpacked()),
+                        (Bytes{'a', ' ', 'f', 'i', 'l', 'e'}));
 }
 
 TEST(ResunpackPng, CommandLinesThatCannotDraw) {
@@ -274,6 +276,7 @@ TEST(ResunpackPng, RealGamesDrawEveryPictureAndViewWithoutAWarning) {
     }
     for (const std::string& name : game_names()) {
         for (const std::string rules : {"--png", "--png=scummvm"}) {
+            SCOPED_TRACE(name + " " + rules);
             GameFolders folders;
             const fs::path game = *games_dir() / name / "game";
             const ProgramResult result =

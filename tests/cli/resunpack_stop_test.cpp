@@ -10,6 +10,7 @@
 #include "program_text.h"
 #include "running_program.h"
 #include "support/game_bytes.h"
+#include "support/same_bytes.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -88,7 +89,9 @@ TEST(ResunpackStop, ASignalLeavesEveryFileWholeAndNoTemporaryFile) {
             if (name.find(".resunpack-") != std::string::npos) {
                 ADD_FAILURE() << "a temporary file is left: " << name;
             } else if (name.starts_with("logic.")) {
-                EXPECT_EQ(bytes, resource_bytes(std::stoi(name.substr(6)))) << name;
+                EXPECT_PRED_FORMAT2(test::SameBytes, bytes,
+                                    resource_bytes(std::stoi(name.substr(6))))
+                    << name;
                 ++whole;
             }
         }

@@ -47,6 +47,7 @@ class PictureCommandTest : public testing::TestWithParam<CommandCase> {};
 TEST_P(PictureCommandTest, DrawsExactlyTheseSpotsWithEitherRules) {
     const CommandCase& c = GetParam();
     for (const PictureRules rules : {PictureRules::original, PictureRules::scummvm}) {
+        SCOPED_TRACE(rules == PictureRules::original ? "original rules" : "ScummVM's rules");
         const PictureScreens screens = draw_picture(c.picture, rules);
         ASSERT_EQ(screens.visual.width, 160u);
         ASSERT_EQ(screens.visual.height, 168u);

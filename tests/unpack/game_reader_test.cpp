@@ -105,6 +105,7 @@ TEST(GameReader, DroppingTheBytesChangesNothingElse) {
     const InMemoryGame game = version_3_game();
     for (const std::optional<HeaderVersion> version :
          {std::optional<HeaderVersion>{}, std::optional{HeaderVersion::v3}}) {
+        SCOPED_TRACE(version ? "version 3 from a switch" : "the version the walk finds");
         const GameReading kept = read_game(game.files(), version);
         const GameReading dropped = read_game(game.files(), version, RecordBytes::dropped);
         EXPECT_EQ(dropped.header_version, kept.header_version);
