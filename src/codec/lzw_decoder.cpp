@@ -102,108 +102,77 @@ void copy_forward(std::uint8_t* to, const std::uint8_t* from, std::size_t length
     }
 }
 
-class Decoder {
-public:
-    explicit Decoder(std::span<std::uint8_t> output) : output_(output) {
-        for (std::size_t byte = 0; byte < 256; ++byte) {
-            table_[byte] = {kByteValues.data() + byte, 1};
-        }
-    }
-
-    LzwDecodeResult run(std::span<const std::uint8_t> input) {
-        BitReader reader(input);
-        std::uint32_t code = 0;
-        if (!reader.get(kFirstWidth, code)) {
-            return finish(LzwDecodeStatus::truncated);
-        }
-        if (code != kClearCode) {
-            return finish(LzwDecodeStatus::missing_clear);
-        }
-        std::uint32_t position = 0;  // of the code just read, counted from 1 after a CLEAR
-        while (written_ < output_.size()) {
-            ++position;
-            if (!reader.get(lzw::width_at_position(position), code)) {
-                return finish(LzwDecodeStatus::truncated);
-            }
-            if (code == kClearCode) {
-                position = 0;
-                continue;
-            }
-            if (code == kEndCode) {
-                return ended(reader, input);
-            }
-            if (!take(code, position)) {
-                return finish(LzwDecodeStatus::bad_code);
-            }
-        }
-        // The output is full: a well-formed stream has its END here, and nothing is left over.
-        if (overflowed_) {
-            return finish(LzwDecodeStatus::too_long);
-        }
-        if (!reader.get(lzw::width_at_position(position + 1), code)) {
-            return finish(LzwDecodeStatus::truncated);
-        }
-        if (code != kEndCode) {
-            return finish(LzwDecodeStatus::too_long);
-        }
-        return ended(reader, input);
-    }
-
-private:
-    // Defines entry 256 + position from the previous string and the first byte of this one,
-    // then writes this one's string.
-    bool take(std::uint32_t code, std::uint32_t position) {
-        if (position >= lzw::kFullTablePosition) {
-            return false;
-        }
-        const std::uint32_t defined_now = 256 + position;
-        if (position == 1) {
-            if (code > 255) {
-                return false;
-            }
-        } else {
-            if (code > defined_now) {
-                return false;
-            }
-            table_[defined_now] = {previous_.from, previous_.length + 1};
-        }
-        write_string(code);
-        return true;
-    }
-
-    // Writes the string, or as much of its start as fits.
-    void write_string(std::uint32_t code) {
-        const std::size_t room = output_.size() - written_;
-        std::uint8_t* const to = output_.data() + written_;
-        const Entry entry = table_[code];
-        const std::size_t length = entry.length;
-        const std::size_t copied = length < room ? length : room;
-        copy_forward(to, entry.from, copied, room);
-        previous_ = {to, entry.length};
-        written_ += copied;
-        overflowed_ = overflowed_ || length > room;
-    }
-
-    LzwDecodeResult finish(LzwDecodeStatus status) const { return {status, written_, 0}; }
-
-    LzwDecodeResult ended(const BitReader& reader, std::span<const std::uint8_t> input) const {
-        return {LzwDecodeStatus::ok, written_, reader.bytes_used(input)};
-    }
-
-    std::span<std::uint8_t> output_;
-    std::size_t written_ = 0;
-    bool overflowed_ = false;     // a string did not fit the output whole
-    Entry previous_{nullptr, 0};  // the string written last
+// Decodes one stream. The state of the loop lives in locals rather than in members, so that the
+// compiler keeps it in registers: a store of output bytes could otherwise be any member's.
+LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {
     // Besides the bytes, only the entries defined since the last CLEAR are read, so the table
     // starts with the bytes alone.
-    std::array<Entry, kTableEntries> table_;
-};
+    std::array<Entry, kTableEntries> table;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        table[byte] = {kByteValues.data() + byte, 1};
+    }
+    std::uint8_t* const start = output.data();
+    std::uint8_t* const end = start + output.size();
+    std::uint8_t* to = start;
+    const auto written = [&] { return static_cast<std::size_t>(to - start); };
+    const auto failed = [&](LzwDecodeStatus status) {
+        return LzwDecodeResult{status, written(), 0};
+    };
+
+    BitReader reader(input);
+    std::uint32_t code = 0;
+    if (!reader.get(kFirstWidth, code)) {
+        return failed(LzwDecodeStatus::truncated);
+    }
+    if (code != kClearCode) {
+        return failed(LzwDecodeStatus::missing_clear);
+    }
+    Entry previous{nullptr, 0};  // the string written last
+    std::uint32_t position = 0;  // of the code just read, counted from 1 after a CLEAR
+    while (to != end) {
+        ++position;
+        if (!reader.get(lzw::width_at_position(position), code)) {
+            return failed(LzwDecodeStatus::truncated);
+        }
+        if (code - kClearCode <= kEndCode - kClearCode) [[unlikely]] {
+            if (code == kEndCode) {
+                return {LzwDecodeStatus::ok, written(), reader.bytes_used(input)};
+            }
+            position = 0;
+            continue;
+        }
+        // Code p >= 2 defines entry 256 + p from the previous string and the first byte of this
+        // one; code 1 may only be a byte, and what it would define (257, END) is never read.
+        const std::uint32_t defined_now = 256 + position;
+        if (code > defined_now || position >= lzw::kFullTablePosition) [[unlikely]] {
+            return failed(LzwDecodeStatus::bad_code);
+        }
+        table[defined_now] = {previous.from, previous.length + 1};
+        const Entry entry = table[code];
+        const std::size_t room = static_cast<std::size_t>(end - to);
+        if (entry.length > room) [[unlikely]] {
+            // Only the string's start fits: the stream goes on past the output.
+            copy_forward(to, entry.from, room, room);
+            return {LzwDecodeStatus::too_long, output.size(), 0};
+        }
+        copy_forward(to, entry.from, entry.length, room);
+        previous = {to, entry.length};
+        to += entry.length;
+    }
+    // The output is full: a well-formed stream has its END here, and nothing is left over.
+    if (!reader.get(lzw::width_at_position(position + 1), code)) {
+        return failed(LzwDecodeStatus::truncated);
+    }
+    if (code != kEndCode) {
+        return failed(LzwDecodeStatus::too_long);
+    }
+    return {LzwDecodeStatus::ok, written(), reader.bytes_used(input)};
+}
 
 }  // namespace
 
 LzwDecodeResult lzw_decode(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {
-    Decoder decoder(output);
-    return decoder.run(input);
+    return decode(input, output);
 }
 
 }  // namespace agi
