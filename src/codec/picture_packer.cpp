@@ -45,27 +45,6 @@ std::size_t pack_into(std::span<const std::uint8_t> input, std::uint8_t* output)
     return static_cast<std::size_t>(cursor - output) + (half_byte ? 1 : 0);
 }
 
-// Reads the packed stream nibble by nibble, high half of each byte first.
-class NibbleReader {
-public:
-    explicit NibbleReader(std::span<const std::uint8_t> input) : input_(input) {}
-
-    std::size_t nibbles_left() const { return input_.size() * 2 - used_; }
-
-    std::uint8_t take_nibble() {
-        const std::uint8_t byte = input_[used_ / 2];
-        const std::uint8_t nibble = (used_ % 2 == 0) ? byte >> 4 : byte & 0x0F;
-        ++used_;
-        return nibble;
-    }
-
-    std::size_t bytes_used() const { return (used_ + 1) / 2; }
-
-private:
-    std::span<const std::uint8_t> input_;
-    std::size_t used_ = 0;  // nibbles
-};
-
 }  // namespace
 
 std::optional<std::size_t> pack_picture(std::span<const std::uint8_t> input,
@@ -84,29 +63,50 @@ bool picture_packs_losslessly(std::span<const std::uint8_t> picture) {
     return !too_large;
 }
 
+// The packed stream is read with the place of its next half byte: the high half of *in, or when
+// `half_byte` its low half. A byte read is written as it stands; a colour command's colour byte
+// is one half byte.
 PictureUnpackResult unpack_picture(std::span<const std::uint8_t> input,
                                    std::span<std::uint8_t> output) {
-    NibbleReader reader(input);
-    std::size_t written = 0;
-    bool colour_next = false;
-    while (written < output.size()) {
-        std::uint8_t byte = 0;
-        if (colour_next) {
-            if (reader.nibbles_left() < 1) {
+    const std::uint8_t* in = input.data();
+    const std::uint8_t* const in_end = in + input.size();
+    std::uint8_t* out = output.data();
+    std::uint8_t* const out_end = out + output.size();
+    bool half_byte = false;
+    while (out != out_end) {
+        if (!half_byte) {
+            if (in == in_end) {
                 break;
             }
-            byte = reader.take_nibble();
+            const std::uint8_t byte = *in++;
+            *out++ = byte;
+            if (!is_colour_command(byte)) {
+                continue;
+            }
+            if (out == out_end || in == in_end) {
+                break;
+            }
+            *out++ = static_cast<std::uint8_t>(*in >> 4);
+            half_byte = true;
         } else {
-            if (reader.nibbles_left() < 2) {
+            if (in_end - in < 2) {
                 break;
             }
-            byte = static_cast<std::uint8_t>(reader.take_nibble() << 4);
-            byte |= reader.take_nibble();
+            const auto byte = static_cast<std::uint8_t>((in[0] << 4) | (in[1] >> 4));
+            ++in;
+            *out++ = byte;
+            if (!is_colour_command(byte)) {
+                continue;
+            }
+            if (out == out_end) {
+                break;
+            }
+            *out++ = static_cast<std::uint8_t>(*in++ & 0x0F);
+            half_byte = false;
         }
-        output[written++] = byte;
-        colour_next = is_colour_command(byte);
     }
-    return {written, reader.bytes_used()};
+    const auto whole_bytes = static_cast<std::size_t>(in - input.data());
+    return {static_cast<std::size_t>(out - output.data()), whole_bytes + (half_byte ? 1u : 0u)};
 }
 
 }  // namespace agi
