@@ -1,5 +1,8 @@
 #include "agi/codec/picture_packer.h"
 
+#include <bit>
+#include <cstring>
+
 namespace agi {
 
 namespace {
@@ -63,9 +66,34 @@ bool picture_packs_losslessly(std::span<const std::uint8_t> picture) {
     return !too_large;
 }
 
+// Eight bytes as one number, the first byte the highest.
+std::uint64_t load_high_first(const std::uint8_t* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+void store_high_first(std::uint8_t* at, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(at, &word, sizeof word);
+}
+
+// Whether any of eight bytes is a colour command: a byte with bit 1 set is 0xF2 only when it was
+// 0xF0 or 0xF2, and a byte that is 0 after the XOR sets its high bit in the subtraction.
+bool holds_colour_command(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t marked = (word | 2 * kOnes) ^ (0xF2 * kOnes);
+    return ((marked - kOnes) & ~marked & (0x80 * kOnes)) != 0;
+}
+
 // The packed stream is read with the place of its next half byte: the high half of *in, or when
 // `half_byte` its low half. A byte read is written as it stands; a colour command's colour byte
-// is one half byte.
+// is one half byte. Between colour commands eight bytes are taken at a time.
 PictureUnpackResult unpack_picture(std::span<const std::uint8_t> input,
                                    std::span<std::uint8_t> output) {
     const std::uint8_t* in = input.data();
@@ -75,7 +103,16 @@ PictureUnpackResult unpack_picture(std::span<const std::uint8_t> input,
     bool half_byte = false;
     while (out != out_end) {
         if (!half_byte) {
-            if (in == in_end) {
+            while (in_end - in >= 8 && out_end - out >= 8) {
+                const std::uint64_t word = load_high_first(in);
+                if (holds_colour_command(word)) {
+                    break;
+                }
+                store_high_first(out, word);
+                in += 8;
+                out += 8;
+            }
+            if (out == out_end || in == in_end) {
                 break;
             }
             const std::uint8_t byte = *in++;
@@ -89,7 +126,16 @@ PictureUnpackResult unpack_picture(std::span<const std::uint8_t> input,
             *out++ = static_cast<std::uint8_t>(*in >> 4);
             half_byte = true;
         } else {
-            if (in_end - in < 2) {
+            while (in_end - in >= 9 && out_end - out >= 8) {
+                const std::uint64_t word = (load_high_first(in) << 4) | (std::uint64_t{in[8]} >> 4);
+                if (holds_colour_command(word)) {
+                    break;
+                }
+                store_high_first(out, word);
+                in += 8;
+                out += 8;
+            }
+            if (out == out_end || in_end - in < 2) {
                 break;
             }
             const auto byte = static_cast<std::uint8_t>((in[0] << 4) | (in[1] >> 4));

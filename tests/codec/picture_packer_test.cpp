@@ -133,6 +133,35 @@ TEST(PicturePacker, RandomPicturesRoundTrip) {
     }
 }
 
+// The unpacker takes eight bytes at a time between colours: a colour command at every place of
+// such a block, after an even and an odd number of colour nibbles, and the output cut at every
+// length. The plain bytes are those nearest a colour command in their bits.
+TEST(PicturePacker, UnpacksRunsBetweenColoursAtEveryPlace) {
+    constexpr std::uint8_t kNearColours[] = {0xF1, 0xF3, 0xFF, 0x00, 0x70, 0xF4, 0xE2, 0xF6};
+    const auto plain = [&](Bytes& picture, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            picture.push_back(kNearColours[(picture.size() + i) % 8]);
+        }
+    };
+    for (std::size_t before = 0; before < 18; ++before) {
+        for (std::size_t between = 0; between < 18; ++between) {
+            Bytes picture;
+            plain(picture, before);
+            picture.insert(picture.end(), {0xF0, 0x05});
+            plain(picture, between);
+            picture.insert(picture.end(), {0xF2, 0x0A});
+            plain(picture, 20);
+            SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(between));
+            const Bytes packed = pack(picture);
+            for (std::size_t length = 0; length <= picture.size(); ++length) {
+                ASSERT_PRED_FORMAT2(
+                    test::SameBytes, unpack(packed, length),
+                    Bytes(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(length)));
+            }
+        }
+    }
+}
+
 TEST(PicturePacker, UnpackerStaysWithinItsAreasOnArbitraryBytes) {
     constexpr std::uint8_t kGuard = 0x5A;
     for (std::uint32_t seed = 0; seed < 200; ++seed) {
