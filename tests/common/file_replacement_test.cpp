@@ -46,12 +46,12 @@ TEST(FileReplacement, RenameGivesTheNameInItsOwnCaseOverOneThatDiffersInCase) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(test::read_bytes(dir / "KQ4DIR"), test::Bytes{1});
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "KQ4DIR"), test::Bytes{1});
     if (test::file_system_ignores_case()) {
         EXPECT_EQ(names, std::vector<std::string>{"KQ4DIR"});
     } else {
         EXPECT_EQ(names, (std::vector<std::string>{"KQ4DIR", "kq4dir"}));
-        EXPECT_EQ(test::read_bytes(dir / "kq4dir"), (test::Bytes{2, 2}));
+        EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "kq4dir"), (test::Bytes{2, 2}));
     }
 }
 
