@@ -129,9 +129,22 @@ LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8
     }
     Entry previous{nullptr, 0};  // the string written last
     std::uint32_t position = 0;  // of the code just read, counted from 1 after a CLEAR
+    // The width changes at three positions after a CLEAR, so it is kept, not found per code.
+    unsigned width = kFirstWidth;
+    std::uint32_t last_at_width = lzw::kLastPositionAt9Bits;
     while (to != end) {
+        if (position == last_at_width) [[unlikely]] {
+            if (width == lzw::kLargestWidth) {
+                // The table is full: the next code must be CLEAR or END.
+                last_at_width = lzw::kFullTablePosition;
+            } else {
+                ++width;
+                last_at_width = width == kFirstWidth + 1 ? lzw::kLastPositionAt10Bits
+                                                         : lzw::kFullTablePosition - 1;
+            }
+        }
         ++position;
-        if (!reader.get(lzw::width_at_position(position), code)) {
+        if (!reader.get(width, code)) {
             return failed(LzwDecodeStatus::truncated);
         }
         if (code - kClearCode <= kEndCode - kClearCode) [[unlikely]] {
@@ -139,6 +152,8 @@ LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8
                 return {LzwDecodeStatus::ok, written(), reader.bytes_used(input)};
             }
             position = 0;
+            width = kFirstWidth;
+            last_at_width = lzw::kLastPositionAt9Bits;
             continue;
         }
         // Code p >= 2 defines entry 256 + p from the previous string and the first byte of this

@@ -22,11 +22,14 @@ inline constexpr std::uint32_t kFullTablePosition = kTableEntries - 256;
 // The reader widens by position after a CLEAR, whatever the code: up to position 255 codes are
 // 9 bits, up to 767 10 bits, from 768 on 11 bits. Position p defines entry 256 + p, so these are
 // the positions at which 511 and 1023 have just been defined.
+inline constexpr std::uint32_t kLastPositionAt9Bits = 255;
+inline constexpr std::uint32_t kLastPositionAt10Bits = 767;
+
 constexpr unsigned width_at_position(std::uint32_t position) {
-    if (position <= 255) {
+    if (position <= kLastPositionAt9Bits) {
         return 9;
     }
-    return position <= 767 ? 10 : 11;
+    return position <= kLastPositionAt10Bits ? 10 : 11;
 }
 
 }  // namespace agi::lzw
