@@ -7,6 +7,16 @@
 #include "common/path_text.h"
 
 namespace agi {
+namespace {
+
+std::string ascii_lowered(std::string_view text) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), ascii_lower);
+    return lowered;
+}
+
+}  // namespace
+
 std::filesystem::path FileFinder::find(const std::filesystem::path& folder, std::string_view name) {
     return find_listed(folder, name).value_or(folder / path_from_text(name));
 }
@@ -14,22 +24,23 @@ std::filesystem::path FileFinder::find(const std::filesystem::path& folder, std:
 std::optional<std::filesystem::path> FileFinder::find_listed(const std::filesystem::path& folder,
                                                              std::string_view name) {
     const std::vector<Entry>& entries = listing(folder);
-    const auto exact = std::lower_bound(
-        entries.begin(), entries.end(), name,
-        [](const Entry& entry, std::string_view wanted) { return entry.text < wanted; });
-    if (exact != entries.end() && exact->text == name) {
-        return folder / exact->name;
-    }
-    for (const Entry& entry : entries) {
-        if (equals_ignoring_ascii_case(entry.text, name)) {
-            return folder / entry.name;
+    const std::string folded = ascii_lowered(name);
+    const auto first = std::lower_bound(
+        entries.begin(), entries.end(), folded,
+        [](const Entry& entry, const std::string& wanted) { return entry.folded < wanted; });
+    for (auto match = first; match != entries.end() && match->folded == folded; ++match) {
+        if (match->text == name) {
+            return match->path;
         }
+    }
+    if (first != entries.end() && first->folded == folded) {
+        return first->path;
     }
     return std::nullopt;
 }
 
 const std::vector<FileFinder::Entry>& FileFinder::listing(const std::filesystem::path& folder) {
-    auto found = listings_.find(folder);
+    auto found = listings_.find(folder.native());
     if (found != listings_.end()) {
         return found->second;
     }
@@ -37,12 +48,13 @@ const std::vector<FileFinder::Entry>& FileFinder::listing(const std::filesystem:
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        std::filesystem::path name = it->path().filename();
-        entries.push_back({path_text(name), std::move(name)});
+        std::string text = path_text(it->path().filename());
+        entries.push_back({ascii_lowered(text), std::move(text), it->path()});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.text < b.text; });
-    return listings_.emplace(folder, std::move(entries)).first->second;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.text < b.text;
+    });
+    return listings_.emplace(folder.native(), std::move(entries)).first->second;
 }
 
 }  // namespace agi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,16 +25,21 @@ public:
                                                      std::string_view name);
 
 private:
-    // A name in a folder: its text to compare, and the name itself to join onto the folder, so
-    // that it reaches the system as the listing gave it.
+    // A name in a folder: its text in lower case and as it stands, to compare, and its path
+    // joined from the folder and the name as the listing gave it, so that it reaches the
+    // system unchanged.
     struct Entry {
+        std::string folded;
         std::string text;
-        std::filesystem::path name;
+        std::filesystem::path path;
     };
 
+    // The folder's entries ordered by their lower-case text, and names that differ only in
+    // case by byte order: a lookup is one search, whether or not it finds the exact name.
     const std::vector<Entry>& listing(const std::filesystem::path& folder);
 
-    std::map<std::filesystem::path, std::vector<Entry>> listings_;
+    // By the folder as it was spelled: one spelled two ways is listed twice, to the same end.
+    std::map<std::filesystem::path::string_type, std::vector<Entry>, std::less<>> listings_;
 };
 
 }  // namespace agi

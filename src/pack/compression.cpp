@@ -13,18 +13,15 @@ namespace {
 // seen to.
 constexpr std::size_t kOutputAreaSize = kMaxResourceLength + 1;
 
-std::optional<std::size_t> run_codec(std::span<const std::uint8_t> resource, ResourceKind kind,
+std::optional<std::size_t> run_codec(std::span<std::uint8_t> resource, ResourceKind kind,
+                                     std::span<std::uint8_t> area,
                                      CompressionWorkspace& workspace) {
-    std::span<std::uint8_t> area = workspace.output;
     switch (kind) {
         case ResourceKind::picture:
             return pack_picture(resource, area);
         case ResourceKind::logic:
-            // Toggled in a copy: a logic that ends up stored as it is must keep the file's
-            // bytes, since the interpreter toggles the text of such a record itself.
-            workspace.plain_logic.assign(resource.begin(), resource.end());
-            toggle_messages(workspace.plain_logic);
-            return workspace.encoder.encode(workspace.plain_logic, area);
+            toggle_messages(resource);
+            return workspace.encoder.encode(resource, area);
         case ResourceKind::view:
         case ResourceKind::sound:
             return workspace.encoder.encode(resource, area);
@@ -34,7 +31,7 @@ std::optional<std::size_t> run_codec(std::span<const std::uint8_t> resource, Res
 
 }  // namespace
 
-StoredForm select_and_compress(std::span<const std::uint8_t> resource, ResourceKind kind,
+StoredForm select_and_compress(std::span<std::uint8_t> resource, ResourceKind kind,
                                const ResourceOptions& options, bool compression_switch,
                                CompressionWorkspace& workspace) {
     const StoredForm as_it_is{resource, false};
@@ -46,16 +43,22 @@ StoredForm select_and_compress(std::span<const std::uint8_t> resource, ResourceK
     if (kind == ResourceKind::picture && !picture_packs_losslessly(resource)) {
         return as_it_is;
     }
-    workspace.output.resize(kOutputAreaSize);
-    std::optional<std::size_t> stored_length = run_codec(resource, kind, workspace);
+    workspace.output.resize(VolRecordHeader::kMaxSize + kOutputAreaSize);
+    const std::span<std::uint8_t> area =
+        std::span<std::uint8_t>(workspace.output).subspan(VolRecordHeader::kMaxSize);
+    std::optional<std::size_t> stored_length = run_codec(resource, kind, area, workspace);
     // A result of the resource's own length reads as a record stored as it is; one that does
     // not fit the stored-length field cannot be written at all.
     if (!stored_length || *stored_length == resource.size() ||
         *stored_length > kMaxResourceLength) {
+        // The interpreter toggles the text of a logic stored as it is itself: it must hold the
+        // file's bytes.
+        if (kind == ResourceKind::logic) {
+            toggle_messages(resource);
+        }
         return as_it_is;
     }
-    return {std::span<const std::uint8_t>(workspace.output).first(*stored_length),
-            kind == ResourceKind::picture};
+    return {area.first(*stored_length), kind == ResourceKind::picture};
 }
 
 }  // namespace agi

@@ -30,9 +30,7 @@ BuildError build_error(VolError error) {
 
 ResourcePacker::ResourcePacker(const BuildSettings& settings, std::string id,
                                const std::filesystem::path& write_folder)
-    : settings_(settings),
-      vols_(write_folder, settings.output_path, std::move(id)),
-      reading_area_(kMaxResourceLength + 1) {}
+    : settings_(settings), vols_(write_folder, settings.output_path, std::move(id)) {}
 
 Result<int, BuildFailure> ResourcePacker::choose_vol(int entry_vol, std::size_t length,
                                                      const std::filesystem::path& resource_file) {
@@ -52,7 +50,7 @@ Result<int, BuildFailure> ResourcePacker::choose_vol(int entry_vol, std::size_t 
 Result<RecordPlace, BuildFailure> ResourcePacker::pack(const std::filesystem::path& resource_file,
                                                        int entry_vol, ResourceKind kind,
                                                        const ResourceOptions& options) {
-    auto resource = read_whole_file_into(resource_file, reading_area_);
+    auto resource = read_whole_file_into(resource_file, workspace_.resource_area());
     if (!resource) {
         return Failure{BuildFailure{build_error(resource.error()), resource_file}};
     }
@@ -62,7 +60,7 @@ Result<RecordPlace, BuildFailure> ResourcePacker::pack(const std::filesystem::pa
     }
     const RecordFormat format{settings_.version, settings_.compress};
     std::span<const std::uint8_t> record =
-        make_record(*resource, kind, options, format, *vol, workspace_);
+        make_record_in_place(resource->size(), kind, options, format, *vol, workspace_);
     Result<RecordPlace, VolError> place = vols_.append(*vol, record);
     if (!place) {
         return Failure{BuildFailure{build_error(place.error()), vols_.path(*vol)}};

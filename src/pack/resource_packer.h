@@ -37,9 +37,8 @@ private:
 
     const BuildSettings& settings_;
     VolWriter vols_;
-    RecordWorkspace workspace_;
-    std::vector<std::uint8_t> reading_area_;  // one byte more than the largest resource
-    int current_vol_ = 0;  // one-big-VOL mode: the VOL file being filled; never lowered
+    RecordWorkspace workspace_;  // each resource is read into its resource area
+    int current_vol_ = 0;        // one-big-VOL mode: the VOL file being filled; never lowered
 };
 
 }  // namespace agi

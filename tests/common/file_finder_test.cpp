@@ -20,6 +20,31 @@ TEST(FileFinder, PrefersTheExactNameThenTheFirstCaseInsensitiveMatch) {
     EXPECT_EQ(finder.find(dir.path(), "logDir"), dir / "LOGDIR");
 }
 
+// Names that differ only in case sit beside names that differ otherwise ("logic.10" between
+// "LOGIC.1" and "logic.1" in byte order): each lookup still takes its own exact name first, then
+// the first of its spellings in byte order, and never a neighbour's.
+TEST(FileFinder, TellsNamesThatDifferOnlyInCaseFromTheirNeighbours) {
+    AGI_SKIP_WHERE_CASE_IS_IGNORED();
+    test::TempDir dir;
+    for (const char* name : {"logic.1", "Logic.1", "LOGIC.10", "logic.1.options", "LOGIC.2"}) {
+        test::write_text(dir / name, name);
+    }
+    FileFinder finder;
+    struct Case {
+        const char* asked;
+        const char* found;
+    };
+    for (const Case& lookup :
+         {Case{"logic.1", "logic.1"}, Case{"Logic.1", "Logic.1"}, Case{"LOGIC.1", "Logic.1"},
+          Case{"logic.10", "LOGIC.10"}, Case{"Logic.1.Options", "logic.1.options"},
+          Case{"logic.2", "LOGIC.2"}}) {
+        SCOPED_TRACE(lookup.asked);
+        EXPECT_EQ(finder.find_listed(dir.path(), lookup.asked), dir / lookup.found);
+    }
+    EXPECT_EQ(finder.find_listed(dir.path(), "logic.3"), std::nullopt);
+    EXPECT_EQ(finder.find_listed(dir.path(), "logic."), std::nullopt);
+}
+
 // On every file system, also one that ignores case: the name as the folder spells it, or the
 // name asked for when the folder has no such file.
 TEST(FileFinder, GivesTheNameAsTheFolderSpellsIt) {

@@ -16,18 +16,21 @@ namespace {
 
 using test::Bytes;
 
-// The stored bytes, copied out of the workspace; one workspace serves every call, as in a build.
+// The stored bytes, copied out of the workspace, and the resource as compression left it; one
+// workspace serves every call, as in a build.
 struct Stored {
     Bytes bytes;
     bool packed_picture = false;
+    Bytes resource_after;
 };
 
 Stored compress(const Bytes& resource, ResourceKind kind, const ResourceOptions& options,
                 bool compression_switch) {
     static CompressionWorkspace workspace;
+    Bytes in_place = resource;
     const StoredForm form =
-        select_and_compress(resource, kind, options, compression_switch, workspace);
-    return {Bytes(form.bytes.begin(), form.bytes.end()), form.packed_picture};
+        select_and_compress(in_place, kind, options, compression_switch, workspace);
+    return {Bytes(form.bytes.begin(), form.bytes.end()), form.packed_picture, in_place};
 }
 
 const ResourceOptions kAllowed{};
@@ -36,6 +39,7 @@ const ResourceOptions kForbidden{0, 1};
 void expect_as_it_is(const Stored& stored, const Bytes& resource) {
     EXPECT_PRED_FORMAT2(test::SameBytes, stored.bytes, resource);
     EXPECT_FALSE(stored.packed_picture);
+    EXPECT_PRED_FORMAT2(test::SameBytes, stored.resource_after, resource);
 }
 
 TEST(Compression, NothingIsCompressedWithoutTheSwitchOrWhenTheOptionsForbidIt) {
@@ -121,17 +125,17 @@ TEST(Compression, LzwStreamOfTheLargestStoredLengthIsKeptAndOneByteMoreIsNot) {
     }
 }
 
-TEST(Compression, LogicIsEncodedWithItsMessageTextInPlainAndItsBytesUntouched) {
+// The text is toggled where the logic lies, which then holds the plain text the encoder read.
+TEST(Compression, LogicIsEncodedWithItsMessageTextInPlain) {
     Bytes code(300, 0x00);
     const Bytes logic = test::logic_with_message(code, "The door is locked. The door is locked.");
-    const Bytes file_bytes = logic;
     Stored stored = compress(logic, ResourceKind::logic, kAllowed, true);
-    EXPECT_PRED_FORMAT2(test::SameBytes, logic, file_bytes);
     EXPECT_LT(stored.bytes.size(), logic.size());
     EXPECT_FALSE(stored.packed_picture);
 
     Bytes plain = logic;
     toggle_messages(plain);
+    EXPECT_PRED_FORMAT2(test::SameBytes, stored.resource_after, plain);
     Bytes decoded(logic.size());
     EXPECT_EQ(lzw_decode(stored.bytes, decoded).written, logic.size());
     EXPECT_PRED_FORMAT2(test::SameBytes, decoded, plain);
