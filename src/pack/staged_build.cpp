@@ -1,6 +1,7 @@
 #include "pack/staged_build.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -104,16 +105,25 @@ Result<void, BuildFailure> StagedBuild::commit() {
         // Where the system ignores case, a rename over "LOGDIR" would keep that name: the
         // earlier file goes into the staging folder first, so that the new one is created with
         // the name the build gives it.
+        std::optional<std::pair<fs::path, fs::path>> moved_aside;  // from, to
         for (const fs::path& entry : listed) {
             const std::string text = path_text(entry.filename());
             std::error_code error;
             if (text != name && equals_ignoring_ascii_case(text, name) &&
-                fs::equivalent(entry, final_path(name), error) &&
-                !rename_replacing(entry, staging_folder_ / path_from_text("earlier." + text))) {
-                return failure(BuildError::new_file_not_placed, final_path(name));
+                fs::equivalent(entry, final_path(name), error)) {
+                fs::path aside = staging_folder_ / path_from_text("earlier." + text);
+                if (!rename_replacing(entry, aside)) {
+                    return failure(BuildError::new_file_not_placed, final_path(name));
+                }
+                moved_aside.emplace(entry, std::move(aside));
             }
         }
         if (!rename_replacing(staged_path(name), final_path(name))) {
+            // The earlier file goes back under its own name rather than out with the staging
+            // folder; should that fail too, the failure still names the file.
+            if (moved_aside) {
+                static_cast<void>(rename_replacing(moved_aside->second, moved_aside->first));
+            }
             return failure(BuildError::new_file_not_placed, final_path(name));
         }
     }

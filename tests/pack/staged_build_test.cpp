@@ -70,6 +70,27 @@ TEST(StagedBuild, AFolderInTheWayOfANewFileFailsTheCommitNamingIt) {
     EXPECT_EQ(committed.error().path, out / "vol.0");
 }
 
+TEST(StagedBuild, AFailedCommitPutsBackAnEarlierFileWhoseNameDiffersOnlyInCase) {
+    if (!test::file_system_ignores_case()) {
+        GTEST_SKIP() << "the file system tells \"VOL.0\" from \"vol.0\": no earlier file is "
+                        "moved aside";
+    }
+    test::TempDir out;
+    test::write_bytes(out / "VOL.0", Bytes{9});
+    {
+        Result<StagedBuild, BuildFailure> staged = StagedBuild::begin(out.path());
+        ASSERT_TRUE(staged);
+        // The staged vol.0 is never written, so placing it fails after the earlier VOL.0 was
+        // moved aside.
+        staged->add("vol.0");
+        Result<void, BuildFailure> committed = staged->commit();
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.error().error, BuildError::new_file_not_placed);
+    }
+    EXPECT_PRED_FORMAT2(test::SameFiles, test::snapshot_folder(out.path()),
+                        (std::map<std::string, Bytes>{{"VOL.0", {9}}}));
+}
+
 TEST(StagedBuild, NoStagingFolderInAMissingOutputFolder) {
     test::TempDir dir;
     Result<StagedBuild, BuildFailure> staged = StagedBuild::begin(dir / "missing");
