@@ -1,5 +1,5 @@
 // Speed of the codecs in bytes of resource per second, over the real games' resources and over
-// 64 KiB of bytes that do not compress.
+// 64 KiB of bytes that do not compress, and 64 KiB of two byte values.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +106,16 @@ Bytes half_byte_picture(std::size_t size) {
     return picture;
 }
 
+// Bytes of two values only: their strings fill two rows of the encoder's table, which stay in
+// the first-level cache, so this measures the encoder when no lookup waits on a slower cache.
+Bytes two_letter_bytes(std::size_t size) {
+    Bytes bytes = random_bytes(size);
+    for (std::uint8_t& byte : bytes) {
+        byte = static_cast<std::uint8_t>('a' + (byte & 1));
+    }
+    return bytes;
+}
+
 using Runner = void (*)(benchmark::State&, const std::vector<Bytes>&);
 
 void add(const std::string& name, Runner runner, std::vector<Bytes> inputs) {
@@ -117,6 +127,7 @@ void register_benchmarks() {
     const std::vector<Bytes> worst_case = {random_bytes(kWorstCaseSize)};
     add("lzw_encode/random_64KiB", encode_all, worst_case);
     add("lzw_decode/random_64KiB", decode_all, worst_case);
+    add("lzw_encode/two_letters_64KiB", encode_all, {two_letter_bytes(kWorstCaseSize)});
     add("picture_pack/half_byte_64KiB", pack_all, {half_byte_picture(kWorstCaseSize)});
     add("picture_unpack/half_byte_64KiB", unpack_all, {half_byte_picture(kWorstCaseSize)});
 
