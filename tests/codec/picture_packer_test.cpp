@@ -162,6 +162,72 @@ TEST(PicturePacker, UnpacksRunsBetweenColoursAtEveryPlace) {
     }
 }
 
+// The packer byte by byte, as the format says it: each byte after a colour command (a colour
+// byte, which may itself be one) is one nibble, every other byte two.
+Bytes pack_byte_by_byte(const Bytes& picture) {
+    Bytes packed;
+    bool half_byte = false;
+    bool colour_next = false;
+    for (const std::uint8_t byte : picture) {
+        const bool colour_byte = colour_next;
+        colour_next = byte == 0xF0 || byte == 0xF2;
+        if (colour_byte && half_byte) {
+            packed.back() = static_cast<std::uint8_t>(packed.back() | (byte & 0x0F));
+        } else if (colour_byte) {
+            packed.push_back(static_cast<std::uint8_t>(byte << 4));
+        } else if (half_byte) {
+            packed.back() = static_cast<std::uint8_t>(packed.back() | (byte >> 4));
+            packed.push_back(static_cast<std::uint8_t>(byte << 4));
+        } else {
+            packed.push_back(byte);
+        }
+        half_byte = colour_byte != half_byte;
+    }
+    return packed;
+}
+
+bool packs_losslessly_byte_by_byte(const Bytes& picture) {
+    for (std::size_t i = 1; i < picture.size(); ++i) {
+        if ((picture[i - 1] == 0xF0 || picture[i - 1] == 0xF2) && picture[i] > 0x0F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The packer and the check take eight bytes at a time between colour commands: pictures with
+// colour commands at every place of such a block, runs of colour bytes that are themselves
+// commands, colour bytes above a nibble, after an even and an odd number of nibbles, packed
+// into every area from the packed length up, give what the byte-by-byte packer gives, and
+// nothing is written past the area.
+TEST(PicturePacker, PacksAsByteByByteAtEveryPlaceAndIntoEveryArea) {
+    constexpr std::uint8_t kGuard = 0xA5;
+    // Bytes near a colour command in their bits, commands, and colours in and out of a nibble.
+    constexpr std::uint8_t kBytes[] = {0xF0, 0xF2, 0xF1, 0xF3, 0xFF, 0x00, 0x0F, 0x10,
+                                       0x70, 0xF4, 0xE2, 0xF6, 0x05, 0xF0, 0x3C, 0x01};
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        const Bytes noise = test::random_bytes(seed % 61, seed);
+        Bytes picture;
+        for (std::size_t i = 0; i < noise.size(); ++i) {
+            // Long plain runs in most pictures, dense commands in the others.
+            const bool plain_run = seed % 3 != 0 && noise[i] % 8 != 0;
+            picture.push_back(plain_run ? 0x41 : kBytes[noise[i] % std::size(kBytes)]);
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + testing::PrintToString(picture));
+        EXPECT_EQ(picture_packs_losslessly(picture), packs_losslessly_byte_by_byte(picture));
+        const Bytes expected = pack_byte_by_byte(picture);
+        for (std::size_t capacity = expected.size(); capacity <= picture.size() + 1; ++capacity) {
+            Bytes area(capacity + 16, kGuard);
+            const std::optional<std::size_t> length =
+                pack_picture(picture, std::span<std::uint8_t>(area.data(), capacity));
+            ASSERT_EQ(length, expected.size()) << "capacity " << capacity;
+            ASSERT_PRED_FORMAT2(test::SameBytes, std::span(area).first(expected.size()), expected);
+            ASSERT_TRUE(std::all_of(area.begin() + static_cast<std::ptrdiff_t>(capacity),
+                                    area.end(), [](std::uint8_t b) { return b == kGuard; }));
+        }
+    }
+}
+
 TEST(PicturePacker, UnpackerStaysWithinItsAreasOnArbitraryBytes) {
     constexpr std::uint8_t kGuard = 0x5A;
     for (std::uint32_t seed = 0; seed < 200; ++seed) {
