@@ -1,6 +1,7 @@
 #include "common/file.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 
 #ifdef _WIN32
@@ -93,6 +94,50 @@ Result<File, FileError> File::open(const std::filesystem::path& path, Mode mode)
     }
     return File(file);
 }
+
+#if defined(__linux__) && defined(O_TMPFILE)
+
+Result<File, FileError> File::create_unnamed(const std::filesystem::path& folder) {
+    const char* const where = folder.empty() ? "." : folder.c_str();
+    const int fd = ::open(where, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return Failure{FileError::cannot_open};
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return File(file);
+}
+
+Result<void, FileError> File::give_name(const std::filesystem::path& path) {
+    const int fd = fileno(file_);
+    // Newer kernels link an open file itself for anyone; older ones for privileged processes
+    // only, and anyone may link its entry under /proc instead.
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        return {};
+    }
+    if (errno != EEXIST) {
+        const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+        if (linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return {};
+        }
+    }
+    return Failure{errno == EEXIST ? FileError::name_taken : FileError::write_failed};
+}
+
+#else
+
+Result<File, FileError> File::create_unnamed(const std::filesystem::path&) {
+    return Failure{FileError::cannot_open};
+}
+
+Result<void, FileError> File::give_name(const std::filesystem::path&) {
+    return Failure{FileError::write_failed};
+}
+
+#endif
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {

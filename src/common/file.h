@@ -16,6 +16,7 @@ enum class FileError {
     too_large,     // holds more bytes than the reader takes
     read_failed,   // the system reported an error while reading
     write_failed,  // not every byte reached the file (a full disk, a size limit)
+    name_taken,    // a file, folder or link of the name to give is already there
 };
 
 // An open file, always in binary mode, closed when it goes out of scope. Every file the tools
@@ -32,6 +33,12 @@ public:
     };
 
     static Result<File, FileError> open(const std::filesystem::path& path, Mode mode);
+
+    // A new file in `folder` that has no name until give_name names it, so that a run stopped
+    // or killed while writing it leaves nothing behind; closed unnamed, it is gone. Unbuffered,
+    // like Mode::create. Only where the system makes such files (Linux, on most file systems):
+    // elsewhere cannot_open, and the caller makes a named file instead.
+    static Result<File, FileError> create_unnamed(const std::filesystem::path& folder);
 
     File(File&& other) noexcept
         : file_(other.file_),
@@ -54,6 +61,10 @@ public:
 
     // One call: in append mode one system write, so a record reaches the file whole or fails.
     Result<void, FileError> write_all(std::span<const std::uint8_t> bytes);
+
+    // Gives a file of create_unnamed the name `path`, in its folder, when that name is free:
+    // name_taken when anything is there already, which stays as it was.
+    Result<void, FileError> give_name(const std::filesystem::path& path);
 
     // The size of the file, from its end.
     Result<std::uint64_t, FileError> size();

@@ -34,6 +34,61 @@ std::optional<std::pair<fs::path, File>> create_beside(const fs::path& path) {
     return std::nullopt;
 }
 
+// Gives an unnamed file a name beside `path` that no one else has taken.
+std::optional<fs::path> name_beside(File& file, const fs::path& path) {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        fs::path temporary = path;
+        temporary += std::string(kTemporarySuffix) + std::to_string(attempt);
+        Result<void, FileError> named = file.give_name(temporary);
+        if (named) {
+            return temporary;
+        }
+        if (named.error() != FileError::name_taken) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The write of one file: whether the program has been asked to stop, and the two ways it fails.
+struct FileWrite {
+    const fs::path& path;
+    StopRequested stop_requested;
+
+    bool stop() const { return stop_requested != nullptr && stop_requested(); }
+    Failure<ExtractionFailure> stopped() const {
+        return Failure{ExtractionFailure{ExtractionError::stopped, path}};
+    }
+    Failure<ExtractionFailure> failed() const {
+        return Failure{ExtractionFailure{ExtractionError::cannot_write_file, path}};
+    }
+};
+
+// Where a file cannot be made unnamed: a new file beside `path`, written in full, then renamed
+// over it.
+Result<void, ExtractionFailure> write_beside_then_rename(const fs::path& path,
+                                                         std::span<const std::uint8_t> bytes,
+                                                         const FileWrite& writing) {
+    auto created = create_beside(path);
+    if (!created) {
+        return writing.failed();
+    }
+    auto& [temporary, file] = *created;
+    const Result<void, FileError> written = file.write_all(bytes);
+    const Result<void, FileError> closed = file.close();
+    std::error_code error;
+    if (!written || !closed || writing.stop()) {
+        fs::remove(temporary, error);
+        return written && closed ? writing.stopped() : writing.failed();
+    }
+    // Where the system ignores case, "LOGIC.1" of an earlier run becomes "logic.1".
+    if (!rename_replacing(temporary, path)) {
+        fs::remove(temporary, error);
+        return writing.failed();
+    }
+    return {};
+}
+
 // A number as std::to_string writes it: decimal digits, no leading zero.
 bool is_written_number(std::string_view text) {
     return !text.empty() && (text.size() == 1 || text[0] != '0') &&
@@ -91,34 +146,46 @@ bool is_leftover_temporary_file(std::string_view name) {
     return is_written_directory_file_name(written) || is_resource_file_or_drawing_name(written);
 }
 
-// The bytes go to a new file that is renamed over the old name, so no link there (symbolic or
-// hard) is written through, and no part of a file is ever taken for the whole one.
+// The bytes go to a file that has no name until it is whole, and takes `path` when that name is
+// free; where it is taken, the file is named beside it and renamed over it, so no link there
+// (symbolic or hard) is written through, and no part of a file is ever taken for the whole one.
 Result<void, ExtractionFailure> write_whole_file(const fs::path& path,
                                                  std::span<const std::uint8_t> bytes,
                                                  StopRequested stop_requested) {
-    const auto stop = [stop_requested] { return stop_requested != nullptr && stop_requested(); };
-    const Failure<ExtractionFailure> stopped{ExtractionFailure{ExtractionError::stopped, path}};
-    if (stop()) {
-        return stopped;
+    const FileWrite writing{path, stop_requested};
+    if (writing.stop()) {
+        return writing.stopped();
     }
-    const Failure<ExtractionFailure> failed{
-        ExtractionFailure{ExtractionError::cannot_write_file, path}};
-    auto created = create_beside(path);
-    if (!created) {
-        return failed;
+    Result<File, FileError> unnamed = File::create_unnamed(path.parent_path());
+    if (!unnamed) {
+        return write_beside_then_rename(path, bytes, writing);
     }
-    auto& [temporary, file] = *created;
-    const Result<void, FileError> written = file.write_all(bytes);
-    const Result<void, FileError> closed = file.close();
+    if (!unnamed->write_all(bytes)) {
+        return writing.failed();
+    }
+    if (writing.stop()) {
+        return writing.stopped();  // closed unnamed, it is gone
+    }
+    const Result<void, FileError> named = unnamed->give_name(path);
+    if (named) {
+        if (!unnamed->close()) {
+            std::error_code error;
+            fs::remove(path, error);  // a name this run has just made
+            return writing.failed();
+        }
+        return {};
+    }
+    if (named.error() != FileError::name_taken) {
+        return write_beside_then_rename(path, bytes, writing);
+    }
+    auto temporary = name_beside(*unnamed, path);
+    if (!temporary) {
+        return writing.failed();
+    }
     std::error_code error;
-    if (!written || !closed || stop()) {
-        fs::remove(temporary, error);
-        return written && closed ? stopped : failed;
-    }
-    // Where the system ignores case, "LOGIC.1" of an earlier run becomes "logic.1".
-    if (!rename_replacing(temporary, path)) {
-        fs::remove(temporary, error);
-        return failed;
+    if (!unnamed->close() || !rename_replacing(*temporary, path)) {
+        fs::remove(*temporary, error);
+        return writing.failed();
     }
     return {};
 }

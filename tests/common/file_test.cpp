@@ -1,6 +1,7 @@
 #include "common/file.h"
 
 #include <array>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,33 @@ TEST(File, CreatesOnlyWhereNoFileIsThere) {
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error(), FileError::cannot_open);
     EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "new"), bytes);
+}
+
+// An unnamed file is nowhere in its folder until it is named, and gone when closed unnamed; it
+// takes only a free name.
+TEST(File, AnUnnamedFileTakesAFreeNameOnlyOnceWhole) {
+    test::TempDir dir;
+    auto probe = File::create_unnamed(dir.path());
+    if (!probe) {
+        GTEST_SKIP() << "this system or file system makes no unnamed files: resunpack names a "
+                        "file beside the one it writes instead (tested by the extraction tests)";
+    }
+    ASSERT_TRUE(probe->close());
+    EXPECT_TRUE(test::snapshot_folder(dir.path()).empty());
+
+    test::write_bytes(dir / "taken", test::Bytes{1});
+    auto file = File::create_unnamed(dir.path());
+    ASSERT_TRUE(file);
+    const test::Bytes bytes{9, 8, 7};
+    ASSERT_TRUE(file->write_all(bytes));
+    EXPECT_EQ(test::snapshot_folder(dir.path()).size(), 1u);
+    auto onto_taken = file->give_name(dir / "taken");
+    ASSERT_FALSE(onto_taken);
+    EXPECT_EQ(onto_taken.error(), FileError::name_taken);
+    ASSERT_TRUE(file->give_name(dir / "new"));
+    ASSERT_TRUE(file->close());
+    EXPECT_PRED_FORMAT2(test::SameFiles, test::snapshot_folder(dir.path()),
+                        (std::map<std::string, test::Bytes>{{"taken", {1}}, {"new", bytes}}));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "unpack/extraction.h"
 
+#include <map>
+#include <string>
+#include <system_error>
+
 #include <gtest/gtest.h>
 
 #include "in_memory_game.h"
@@ -102,6 +106,35 @@ TEST(Extraction, ReportsThePathItCannotWrite) {
     ASSERT_FALSE(onto_a_folder);
     EXPECT_EQ(onto_a_folder.error().error, ExtractionError::cannot_write_file);
     EXPECT_EQ(onto_a_folder.error().path, out / "logic.1");
+}
+
+// A name that is taken gets the new file through a name beside it, renamed over it: another
+// link to the earlier file keeps the earlier bytes, and nothing is left beside it, whether the
+// write succeeds or finds every name beside it taken.
+TEST(WriteWholeFile, ReplacesATakenNameWithoutWritingThroughItsLinks) {
+    TempDir dir;
+    write_bytes(dir / "logic.1", Bytes{0x11});
+    std::error_code linked;
+    fs::create_hard_link(dir / "logic.1", dir / "other-link", linked);
+    ASSERT_TRUE(write_whole_file(dir / "logic.1", Bytes{0x22, 0x33}));
+    std::map<std::string, Bytes> expected{{"logic.1", {0x22, 0x33}}};
+    if (!linked) {
+        expected["other-link"] = {0x11};
+    }
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(dir.path()), expected);
+
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        write_bytes(dir / ("logic.1.resunpack-" + std::to_string(attempt)), Bytes{0x44});
+        expected["logic.1.resunpack-" + std::to_string(attempt)] = {0x44};
+    }
+    auto written = write_whole_file(dir / "logic.1", Bytes{0x55});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().error, ExtractionError::cannot_write_file);
+    EXPECT_EQ(written.error().path, dir / "logic.1");
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(dir.path()), expected);
+
+    ASSERT_TRUE(write_whole_file(dir / "logic.2", Bytes{0x66}));
+    EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(dir / "logic.2"), (Bytes{0x66}));
 }
 
 struct LeftoverCase : NamedCase {
