@@ -17,43 +17,56 @@ std::string ascii_lowered(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path FileFinder::find(const std::filesystem::path& folder, std::string_view name) {
-    return find_listed(folder, name).value_or(folder / path_from_text(name));
+const std::filesystem::path& FileFinder::find(const std::filesystem::path& folder,
+                                              std::string_view name) {
+    if (const std::filesystem::path* listed = lookup(folder, name)) {
+        return *listed;
+    }
+    return unlisted_.emplace_back(folder / path_from_text(name));
 }
 
 std::optional<std::filesystem::path> FileFinder::find_listed(const std::filesystem::path& folder,
                                                              std::string_view name) {
-    const std::vector<Entry>& entries = listing(folder);
-    const std::string folded = ascii_lowered(name);
-    const auto first = std::lower_bound(
-        entries.begin(), entries.end(), folded,
-        [](const Entry& entry, const std::string& wanted) { return entry.folded < wanted; });
-    for (auto match = first; match != entries.end() && match->folded == folded; ++match) {
-        if (match->text == name) {
-            return match->path;
-        }
-    }
-    if (first != entries.end() && first->folded == folded) {
-        return first->path;
+    if (const std::filesystem::path* listed = lookup(folder, name)) {
+        return *listed;
     }
     return std::nullopt;
 }
 
-const std::vector<FileFinder::Entry>& FileFinder::listing(const std::filesystem::path& folder) {
+const std::filesystem::path* FileFinder::lookup(const std::filesystem::path& folder,
+                                                std::string_view name) {
+    const Listing& entries = listing(folder);
+    std::string text(name);
+    if (auto exact = entries.by_text.find(text); exact != entries.by_text.end()) {
+        return &entries.paths[exact->second];
+    }
+    if (auto loose = entries.by_folded_text.find(ascii_lowered(text));
+        loose != entries.by_folded_text.end()) {
+        return &entries.paths[loose->second];
+    }
+    return nullptr;
+}
+
+const FileFinder::Listing& FileFinder::listing(const std::filesystem::path& folder) {
     auto found = listings_.find(folder.native());
     if (found != listings_.end()) {
         return found->second;
     }
-    std::vector<Entry> entries;
+    Listing entries;
+    std::vector<std::string> texts;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
+        const std::size_t index = entries.paths.size();
         std::string text = path_text(it->path().filename());
-        entries.push_back({ascii_lowered(text), std::move(text), it->path()});
+        auto [first, inserted] = entries.by_folded_text.try_emplace(ascii_lowered(text), index);
+        if (!inserted && text < texts[first->second]) {
+            first->second = index;
+        }
+        entries.by_text.try_emplace(text, index);
+        texts.push_back(std::move(text));
+        entries.paths.push_back(it->path());
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.folded != b.folded ? a.folded < b.folded : a.text < b.text;
-    });
     return listings_.emplace(folder.native(), std::move(entries)).first->second;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace agi {
@@ -16,8 +19,9 @@ class FileFinder {
 public:
     // The path of `name` in `folder`: the exact name when the folder holds it, otherwise the
     // first entry in byte order that equals it ignoring ASCII case, otherwise folder / name
-    // (which then does not exist, so opening it reports the name asked for).
-    std::filesystem::path find(const std::filesystem::path& folder, std::string_view name);
+    // (which then does not exist, so opening it reports the name asked for). The path lives as
+    // long as the finder.
+    const std::filesystem::path& find(const std::filesystem::path& folder, std::string_view name);
 
     // The same, or nothing when the folder's listing holds no such name: no system call is
     // made for a file that is not there.
@@ -25,21 +29,22 @@ public:
                                                      std::string_view name);
 
 private:
-    // A name in a folder: its text in lower case and as it stands, to compare, and its path
-    // joined from the folder and the name as the listing gave it, so that it reaches the
-    // system unchanged.
-    struct Entry {
-        std::string folded;
-        std::string text;
-        std::filesystem::path path;
+    // A folder's entries: the path of each, joined from the folder and the name as the listing
+    // gave it, so that it reaches the system unchanged, and where to find each name by its text
+    // and by its text in lower case (there the first of the names that differ only in case, in
+    // byte order).
+    struct Listing {
+        std::vector<std::filesystem::path> paths;
+        std::unordered_map<std::string, std::size_t> by_text;
+        std::unordered_map<std::string, std::size_t> by_folded_text;
     };
 
-    // The folder's entries ordered by their lower-case text, and names that differ only in
-    // case by byte order: a lookup is one search, whether or not it finds the exact name.
-    const std::vector<Entry>& listing(const std::filesystem::path& folder);
+    const Listing& listing(const std::filesystem::path& folder);
+    const std::filesystem::path* lookup(const std::filesystem::path& folder, std::string_view name);
 
     // By the folder as it was spelled: one spelled two ways is listed twice, to the same end.
-    std::map<std::filesystem::path::string_type, std::vector<Entry>, std::less<>> listings_;
+    std::map<std::filesystem::path::string_type, Listing, std::less<>> listings_;
+    std::deque<std::filesystem::path> unlisted_;  // what find gave for names not listed
 };
 
 }  // namespace agi
