@@ -109,6 +109,25 @@ inline std::vector<Source> sample_and_games() {
     return all;
 }
 
+// The switches of every version 3 build: with and without compression and one big VOL file.
+inline const std::vector<std::vector<std::string>> kVersion3Switches = {
+    {"-v3"}, {"-v3", "-c"}, {"-v3", "-b"}, {"-v3", "-c", "-b"}};
+
+// respack's arguments that build `input` with `switches` into `out`, led by `-g<id>` when there
+// is an ID: the combined layout.
+inline std::vector<std::string> respack_arguments(const std::vector<std::string>& switches,
+                                                  const Source& input,
+                                                  const std::filesystem::path& out,
+                                                  const std::string& id = "") {
+    std::vector<std::string> arguments;
+    if (!id.empty()) {
+        arguments.push_back("-g" + id);
+    }
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    arguments.insert(arguments.end(), {input.res.string(), input.dir.string(), out.string()});
+    return arguments;
+}
+
 // The lines of a program's output that begin with `prefix`.
 inline std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
     std::vector<std::string> lines;

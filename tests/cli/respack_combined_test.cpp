@@ -47,20 +47,14 @@ TEST(RespackCombined, HoldsTheRecordsOfTheFourFileBuildInEveryMode) {
         std::cout << "The real games are absent: only the sample is built.\n";
     }
     for (const Source& input : sample_and_games()) {
-        for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
-                 {"-v3"}, {"-v3", "-c"}, {"-v3", "-b"}, {"-v3", "-c", "-b"}}) {
+        for (const std::vector<std::string>& switches : kVersion3Switches) {
             SCOPED_TRACE(input.name + " " + testing::PrintToString(switches));
             TempDir four;
             TempDir combined;
-            std::vector<std::string> args = switches;
-            args.insert(args.end(), {input.res.string(), input.dir.string()});
-            std::vector<std::string> four_args = args;
-            four_args.push_back(four.path().string());
-            std::vector<std::string> combined_args = args;
-            combined_args.insert(combined_args.begin(), "-gKQ4");
-            combined_args.push_back(combined.path().string());
-            const ProgramResult four_result = run_program(kRespack, four_args);
-            const ProgramResult combined_result = run_program(kRespack, combined_args);
+            const ProgramResult four_result =
+                run_program(kRespack, respack_arguments(switches, input, four.path()));
+            const ProgramResult combined_result =
+                run_program(kRespack, respack_arguments(switches, input, combined.path(), "KQ4"));
             EXPECT_EQ(combined_result.exit_status, 0);
             EXPECT_EQ(combined_result.output, four_result.output);
             expect_same_records(four.path(), combined.path(), "KQ4");

@@ -100,21 +100,16 @@ TEST(RespackReaders, NoteAgreesWithTheCheckOnTheSampleAndTheGames) {
         std::cout << "The real games are absent: only the sample is built.\n";
     }
     for (const Source& input : sample_and_games()) {
-        for (const std::vector<std::string>& switches : std::vector<std::vector<std::string>>{
-                 {"-v3"}, {"-v3", "-c"}, {"-v3", "-b"}, {"-v3", "-c", "-b"}}) {
+        for (const std::vector<std::string>& switches : kVersion3Switches) {
             SCOPED_TRACE(input.name + " " + testing::PrintToString(switches));
             TempDir four;
             TempDir combined;
-            std::vector<std::string> args = switches;
-            args.insert(args.end(), {input.res.string(), input.dir.string()});
-            std::vector<std::string> four_args = args;
-            four_args.push_back(four.path().string());
-            std::vector<std::string> combined_args = args;
-            combined_args.insert(combined_args.begin(), "-gID");
-            combined_args.push_back(combined.path().string());
-            const ProgramResult built = run_program(kRespack, four_args);
+            const ProgramResult built =
+                run_program(kRespack, respack_arguments(switches, input, four.path()));
             EXPECT_EQ(built.exit_status, 0);
-            EXPECT_EQ(built.output, run_program(kRespack, combined_args).output);
+            EXPECT_EQ(built.output, run_program(kRespack, respack_arguments(switches, input,
+                                                                            combined.path(), "ID"))
+                                        .output);
 
             const ProgramResult check = run_program(kResunpack, {"-t", four.path().string()});
             EXPECT_EQ(check.exit_status, 0);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "printed_json.h"
 #include "program_text.h"
 #include "support/game_bytes.h"
-#include "support/json_reader.h"
 #include "support/named_cases.h"
 
 namespace agi::test {
@@ -239,18 +239,6 @@ TEST(ResunpackDiff, FindsAChangedResourceAndADamagedRecordInARealBuild) {
     EXPECT_EQ(both[0].substr(both[0].find(": ")), both[1].substr(both[1].find(": ")));
 }
 
-JsonValue parsed(const ProgramResult& result) {
-    std::string error;
-    std::optional<JsonValue> value = parse_json(result.output, &error);
-    EXPECT_TRUE(value) << error << "\n" << result.output;
-    return value ? *value : JsonValue{};
-}
-
-std::int64_t integer(const JsonValue& value) {
-    EXPECT_TRUE(value.integer()) << "not a whole number: " << value.number;
-    return value.integer().value_or(-1);
-}
-
 TEST(ResunpackDiff, AsJsonNamesTheSameDifferencesWithBothRecords) {
     GameFolders folders;
     const auto [first, second] = write_two_games(folders);
@@ -258,11 +246,11 @@ TEST(ResunpackDiff, AsJsonNamesTheSameDifferencesWithBothRecords) {
         folders.run(kResunpack, {"--diff", "--json", first.string(), second.string()});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.errors, "");
-    const JsonValue json = parsed(result);
+    const JsonValue json = printed_json(result);
     EXPECT_EQ(json.keys(), (std::vector<std::string>{"program", "version", "command", "games",
                                                      "differences", "totals", "same", "status"}));
     EXPECT_EQ(json["command"].string, "diff");
-    EXPECT_EQ(integer(json["status"]), 1);
+    EXPECT_EQ(whole_number(json["status"]), 1);
     EXPECT_EQ(json["same"].type, JsonValue::Type::boolean);
     EXPECT_FALSE(json["same"].boolean);
 
@@ -270,7 +258,7 @@ TEST(ResunpackDiff, AsJsonNamesTheSameDifferencesWithBothRecords) {
     EXPECT_EQ(json["games"][0]["folder"].string, first.string());
     EXPECT_EQ(json["games"][0]["line"].string + "\n", game_line(first));
     EXPECT_EQ(json["games"][1]["folder"].string, second.string());
-    EXPECT_EQ(integer(json["games"][1]["faults"]), 1);
+    EXPECT_EQ(whole_number(json["games"][1]["faults"]), 1);
 
     const JsonValue& differences = json["differences"];
     ASSERT_EQ(differences.elements.size(), 4u);
@@ -284,16 +272,16 @@ TEST(ResunpackDiff, AsJsonNamesTheSameDifferencesWithBothRecords) {
     }
     const JsonValue& changed = differences[0];
     EXPECT_EQ(changed["kind"].string, "logic");
-    EXPECT_EQ(integer(changed["number"]), 1);
-    EXPECT_EQ(integer(changed["first_difference"]), 2);
-    EXPECT_EQ(integer(changed["first"]["offset"]), 8);
-    EXPECT_EQ(integer(changed["first"]["length"]), 4);
+    EXPECT_EQ(whole_number(changed["number"]), 1);
+    EXPECT_EQ(whole_number(changed["first_difference"]), 2);
+    EXPECT_EQ(whole_number(changed["first"]["offset"]), 8);
+    EXPECT_EQ(whole_number(changed["first"]["length"]), 4);
     EXPECT_EQ(changed["second"]["vol_file"].string, (second / "vol.0").string());
     EXPECT_TRUE(differences[1]["second"].is_null());
     EXPECT_TRUE(differences[1]["first_difference"].is_null());
     EXPECT_EQ(differences[1]["first"]["name"].string, "picture.0");
     EXPECT_TRUE(differences[2]["first"].is_null());
-    EXPECT_EQ(integer(differences[2]["second"]["offset"]), 23);
+    EXPECT_EQ(whole_number(differences[2]["second"]["offset"]), 23);
     const JsonValue& unreadable = differences[3];
     EXPECT_TRUE(unreadable["first"]["fault"].is_null());
     EXPECT_EQ(unreadable["second"]["fault_code"].string, "record_past_end");
@@ -302,9 +290,9 @@ TEST(ResunpackDiff, AsJsonNamesTheSameDifferencesWithBothRecords) {
 
     const auto row = [&](const std::string& kind) {
         const JsonValue& t = json["totals"][kind];
-        return std::vector<std::int64_t>{integer(t["same"]), integer(t["changed"]),
-                                         integer(t["only_in_first"]), integer(t["only_in_second"]),
-                                         integer(t["unreadable"])};
+        return std::vector<std::int64_t>{
+            whole_number(t["same"]), whole_number(t["changed"]), whole_number(t["only_in_first"]),
+            whole_number(t["only_in_second"]), whole_number(t["unreadable"])};
     };
     EXPECT_EQ(json["totals"].keys(),
               (std::vector<std::string>{"logic", "picture", "view", "sound", "total"}));
@@ -332,11 +320,11 @@ TEST(ResunpackDiff, AsJsonTheSameGamesAreSameWithStatus0) {
     const ProgramResult result = run_program(
         kResunpack, {"--json", "--diff", (builds / "a").string(), (builds / "b").string()});
     EXPECT_EQ(result.exit_status, 0);
-    const JsonValue json = parsed(result);
+    const JsonValue json = printed_json(result);
     EXPECT_TRUE(json["same"].boolean);
-    EXPECT_EQ(integer(json["status"]), 0);
+    EXPECT_EQ(whole_number(json["status"]), 0);
     EXPECT_EQ(json["differences"].elements.size(), 0u);
-    EXPECT_GT(integer(json["totals"]["total"]["same"]), 0);
+    EXPECT_GT(whole_number(json["totals"]["total"]["same"]), 0);
     EXPECT_EQ(json["games"][1]["layout"].string, "combined");
     EXPECT_EQ(json["games"][1]["combined_id"].string, "SMPL");
 }
@@ -349,10 +337,10 @@ TEST(ResunpackDiff, AsJsonAnUnreadableGameFolderIsADocumentWithItsError) {
     const ProgramResult result =
         folders.run(kResunpack, {"--diff", "--json", folders.game().string(), missing.string()});
     EXPECT_EQ(result.exit_status, 2);
-    const JsonValue json = parsed(result);
+    const JsonValue json = printed_json(result);
     EXPECT_EQ(json["command"].string, "diff");
     EXPECT_EQ(json["error"].string, "Error opening game folder " + missing.string());
-    EXPECT_EQ(integer(json["status"]), 2);
+    EXPECT_EQ(whole_number(json["status"]), 2);
 }
 
 struct DiffUsageCase : NamedCase {

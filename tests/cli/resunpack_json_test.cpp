@@ -7,26 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "printed_json.h"
 #include "program_text.h"
 #include "support/game_bytes.h"
-#include "support/json_reader.h"
 
 namespace agi::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-JsonValue parsed(const ProgramResult& result) {
-    std::string error;
-    std::optional<JsonValue> value = parse_json(result.output, &error);
-    EXPECT_TRUE(value) << error << "\n" << result.output;
-    return value ? *value : JsonValue{};
-}
-
-std::int64_t integer(const JsonValue& value) {
-    EXPECT_TRUE(value.integer()) << "not a whole number: " << value.number;
-    return value.integer().value_or(-1);
-}
 
 std::string text(const JsonValue& value) {
     EXPECT_EQ(value.type, JsonValue::Type::string);
@@ -67,14 +55,14 @@ TEST(ResunpackJson, CheckGivesTheGameEveryRecordTheTotalsAndTheReaders) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.errors, "");
     ASSERT_TRUE(result.output.starts_with("{\n")) << result.output;  // no banner
-    const JsonValue json = parsed(result);
+    const JsonValue json = printed_json(result);
     EXPECT_EQ(json.keys(),
               (std::vector<std::string>{"program", "version", "command", "game", "records",
                                         "totals", "readers", "grown_by_compression", "status"}));
     EXPECT_EQ(text(json["program"]), "resunpack");
     EXPECT_EQ(text(json["version"]), "1.2");
     EXPECT_EQ(text(json["command"]), "check");
-    EXPECT_EQ(integer(json["status"]), 1);
+    EXPECT_EQ(whole_number(json["status"]), 1);
 
     const JsonValue& about = json["game"];
     EXPECT_EQ(text(about["folder"]), game_text);
@@ -85,16 +73,16 @@ TEST(ResunpackJson, CheckGivesTheGameEveryRecordTheTotalsAndTheReaders) {
     EXPECT_EQ(text(about["directory_files"][0]), utf8_text(game / "logdir"));
     EXPECT_EQ(text(about["directory_files"][3]), utf8_text(game / "snddir"));
     ASSERT_EQ(about["vol_files"].elements.size(), 1u);
-    EXPECT_EQ(integer(about["vol_files"][0]["number"]), 0);
+    EXPECT_EQ(whole_number(about["vol_files"][0]["number"]), 0);
     EXPECT_EQ(text(about["vol_files"][0]["path"]), vol_text);
-    EXPECT_EQ(integer(about["vol_files"][0]["bytes"]), 25);
-    EXPECT_EQ(integer(about["header_version"]), 2);
+    EXPECT_EQ(whole_number(about["vol_files"][0]["bytes"]), 25);
+    EXPECT_EQ(whole_number(about["header_version"]), 2);
     EXPECT_EQ(text(about["version_decision"]), "walk");
-    EXPECT_EQ(integer(about["walk"]["vol"]), 0);
+    EXPECT_EQ(whole_number(about["walk"]["vol"]), 0);
     EXPECT_EQ(text(about["walk"]["vol_file"]), vol_text);
-    EXPECT_EQ(integer(about["walk"]["records_chained"]), 0);
+    EXPECT_EQ(whole_number(about["walk"]["records_chained"]), 0);
     EXPECT_FALSE(about["walk"]["says_version_3"].boolean);
-    EXPECT_EQ(integer(about["faults"]), 1);
+    EXPECT_EQ(whole_number(about["faults"]), 1);
 
     const JsonValue& records = json["records"];
     ASSERT_EQ(records.elements.size(), 3u);
@@ -115,16 +103,16 @@ TEST(ResunpackJson, CheckGivesTheGameEveryRecordTheTotalsAndTheReaders) {
                                             "length", "stored_length", "stored_form", "fault",
                                             "fault_code", "bytes_after_end"}));
         EXPECT_EQ(text(record["kind"]), expected[i].kind);
-        EXPECT_EQ(integer(record["number"]), expected[i].number);
+        EXPECT_EQ(whole_number(record["number"]), expected[i].number);
         EXPECT_EQ(text(record["name"]),
                   expected[i].kind + "." + std::to_string(expected[i].number));
-        EXPECT_EQ(integer(record["vol"]), 0);
+        EXPECT_EQ(whole_number(record["vol"]), 0);
         EXPECT_EQ(text(record["vol_file"]), vol_text);
-        EXPECT_EQ(integer(record["offset"]), expected[i].offset);
-        EXPECT_EQ(integer(record["bytes_after_end"]), 0);
+        EXPECT_EQ(whole_number(record["offset"]), expected[i].offset);
+        EXPECT_EQ(whole_number(record["bytes_after_end"]), 0);
         if (expected[i].fault_code.empty()) {
-            EXPECT_EQ(integer(record["length"]), expected[i].length);
-            EXPECT_EQ(integer(record["stored_length"]), expected[i].length);
+            EXPECT_EQ(whole_number(record["length"]), expected[i].length);
+            EXPECT_EQ(whole_number(record["stored_length"]), expected[i].length);
             EXPECT_EQ(text(record["stored_form"]), "plain");
             EXPECT_TRUE(record["fault"].is_null());
             EXPECT_TRUE(record["fault_code"].is_null());
@@ -146,9 +134,9 @@ TEST(ResunpackJson, CheckGivesTheGameEveryRecordTheTotalsAndTheReaders) {
               (std::vector<std::string>{"logic", "picture", "view", "sound", "total"}));
     const auto row = [&](const std::string& kind) {
         const JsonValue& t = totals[kind];
-        return std::vector<std::int64_t>{integer(t["entries"]), integer(t["used"]),
-                                         integer(t["bytes"]), integer(t["stored"]),
-                                         integer(t["faults"])};
+        return std::vector<std::int64_t>{whole_number(t["entries"]), whole_number(t["used"]),
+                                         whole_number(t["bytes"]), whole_number(t["stored"]),
+                                         whole_number(t["faults"])};
     };
     EXPECT_EQ(row("logic"), (std::vector<std::int64_t>{1, 1, 3, 3, 0}));
     EXPECT_EQ(row("picture"), (std::vector<std::int64_t>{2, 1, 0, 0, 1}));
@@ -181,13 +169,13 @@ TEST(ResunpackJson, CheckTellsWhyAReaderDoesNotReadABuild) {
     folders.game_file("vol.0", v3_record(0, 1, kLzwOfA));
     const ProgramResult result = folders.run(kResunpack, {"--json", "-t", folders.game().string()});
     EXPECT_EQ(result.exit_status, 0);
-    const JsonValue json = parsed(result);
-    EXPECT_EQ(integer(json["game"]["header_version"]), 3);
+    const JsonValue json = printed_json(result);
+    EXPECT_EQ(whole_number(json["game"]["header_version"]), 3);
     EXPECT_TRUE(json["game"]["walk"]["says_version_3"].boolean);
-    EXPECT_EQ(integer(json["game"]["walk"]["records_chained"]), 1);
+    EXPECT_EQ(whole_number(json["game"]["walk"]["records_chained"]), 1);
     EXPECT_EQ(text(json["records"][0]["stored_form"]), "lzw");
-    EXPECT_EQ(integer(json["records"][0]["length"]), 1);
-    EXPECT_EQ(integer(json["records"][0]["stored_length"]), 4);
+    EXPECT_EQ(whole_number(json["records"][0]["length"]), 1);
+    EXPECT_EQ(whole_number(json["records"][0]["stored_length"]), 4);
     const JsonValue& readers = json["readers"];
     EXPECT_FALSE(readers[0]["reads_it"].boolean);
     EXPECT_EQ(text(readers[0]["verdict"]), "four_files_with_version_3");
@@ -196,7 +184,7 @@ TEST(ResunpackJson, CheckTellsWhyAReaderDoesNotReadABuild) {
     EXPECT_EQ(text(readers[1]["verdict"]), "version_3_seen_as_2");
     ASSERT_EQ(json["grown_by_compression"].elements.size(), 1u);
     EXPECT_EQ(text(json["grown_by_compression"][0]), "logic.0");
-    EXPECT_EQ(integer(json["status"]), 0);
+    EXPECT_EQ(whole_number(json["status"]), 0);
 }
 
 // The document and the text check say the same of every build of the sample and the real games.
@@ -216,15 +204,15 @@ TEST(ResunpackJson, AgreesWithTheTextCheckOnEveryBuild) {
             const ProgramResult result =
                 run_program(kResunpack, {"-t", "--json", out.path().string()});
             EXPECT_EQ(result.exit_status, check.exit_status);
-            const JsonValue json = parsed(result);
-            EXPECT_EQ(integer(json["status"]), check.exit_status);
+            const JsonValue json = printed_json(result);
+            EXPECT_EQ(whole_number(json["status"]), check.exit_status);
             EXPECT_EQ(text(json["game"]["line"]), text_line(check.output, "Game folder "));
 
             // The table's rows, from the document's totals.
             for (const std::string kind : {"logic", "picture", "view", "sound", "total"}) {
                 const JsonValue& t = json["totals"][kind];
-                const std::uint64_t bytes = static_cast<std::uint64_t>(integer(t["bytes"]));
-                const std::uint64_t stored = static_cast<std::uint64_t>(integer(t["stored"]));
+                const std::uint64_t bytes = static_cast<std::uint64_t>(whole_number(t["bytes"]));
+                const std::uint64_t stored = static_cast<std::uint64_t>(whole_number(t["stored"]));
                 char ratio[16] = "-";
                 if (bytes > 0) {
                     std::snprintf(ratio, sizeof ratio, "%.1f%%",
@@ -232,29 +220,29 @@ TEST(ResunpackJson, AgreesWithTheTextCheckOnEveryBuild) {
                 }
                 char row[128];
                 std::snprintf(row, sizeof row, "%-8s %7lld %6lld %9llu %9llu %7s %6lld",
-                              kind.c_str(), static_cast<long long>(integer(t["entries"])),
-                              static_cast<long long>(integer(t["used"])),
+                              kind.c_str(), static_cast<long long>(whole_number(t["entries"])),
+                              static_cast<long long>(whole_number(t["used"])),
                               static_cast<unsigned long long>(bytes),
                               static_cast<unsigned long long>(stored), ratio,
-                              static_cast<long long>(integer(t["faults"])));
+                              static_cast<long long>(whole_number(t["faults"])));
                 EXPECT_EQ(row, text_line(check.output, kind + " "));
             }
 
             // Every record once, clean, and its lengths add up to the totals.
             const JsonValue& records = json["records"];
             EXPECT_EQ(static_cast<std::int64_t>(records.elements.size()),
-                      integer(json["totals"]["total"]["used"]));
+                      whole_number(json["totals"]["total"]["used"]));
             std::int64_t bytes = 0;
             std::int64_t stored = 0;
             std::vector<std::string> forms;
             for (const JsonValue& record : records.elements) {
                 EXPECT_TRUE(record["fault"].is_null()) << text(record["name"]);
-                bytes += integer(record["length"]);
-                stored += integer(record["stored_length"]);
+                bytes += whole_number(record["length"]);
+                stored += whole_number(record["stored_length"]);
                 forms.push_back(text(record["stored_form"]));
             }
-            EXPECT_EQ(bytes, integer(json["totals"]["total"]["bytes"]));
-            EXPECT_EQ(stored, integer(json["totals"]["total"]["stored"]));
+            EXPECT_EQ(bytes, whole_number(json["totals"]["total"]["bytes"]));
+            EXPECT_EQ(stored, whole_number(json["totals"]["total"]["stored"]));
             const bool compressed = switches.size() > 1 && switches[1] == "-c";
             EXPECT_EQ(std::count(forms.begin(), forms.end(), "lzw") > 0, compressed);
 
@@ -273,12 +261,12 @@ TEST(ResunpackJson, AnUnreadableGameFolderIsADocumentWithItsError) {
     const fs::path missing = folders.beside("missing");
     const ProgramResult result = folders.run(kResunpack, {"-t", "--json", missing.string()});
     EXPECT_EQ(result.exit_status, 2);
-    const JsonValue json = parsed(result);
+    const JsonValue json = printed_json(result);
     EXPECT_EQ(json.keys(),
               (std::vector<std::string>{"program", "version", "command", "error", "status"}));
     EXPECT_EQ(text(json["command"]), "check");
     EXPECT_EQ(text(json["error"]), "Error opening game folder " + missing.string());
-    EXPECT_EQ(integer(json["status"]), 2);
+    EXPECT_EQ(whole_number(json["status"]), 2);
 }
 
 TEST(ResunpackJson, WithoutCheckOrDiffIsAUsageErrorWithoutTheBanner) {
@@ -300,7 +288,7 @@ TEST(ResunpackJson, AFolderNameThatIsNoUtf8StaysJson) {
     write_small_game(game);
     const ProgramResult result = folders.run(kResunpack, {"-t", "--json", game.string()});
     EXPECT_EQ(result.exit_status, 1);
-    const JsonValue json = parsed(result);
+    const JsonValue json = printed_json(result);
     EXPECT_EQ(text(json["game"]["folder"]),
               folders.beside("game \"1\" \\ ").string() + "\xEF\xBF\xBD");
     EXPECT_NE(result.output.find(R"("folder": ")" + folders.beside("game").string() +
