@@ -66,13 +66,7 @@ Result<File, FileError> File::open(const std::filesystem::path& path, Mode mode)
             }
             return Failure{FileError::cannot_open};
         }
-        std::FILE* file = fdopen(fd, "rb");
-        if (file == nullptr) {
-            ::close(fd);
-            return Failure{FileError::cannot_open};
-        }
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        return File(file, static_cast<std::uint64_t>(status.st_size));
+        return File(fd, static_cast<std::uint64_t>(status.st_size));
     }
 #endif
     std::error_code error;
@@ -141,21 +135,32 @@ Result<void, FileError> File::give_name(const std::filesystem::path&) {
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-        }
+        close_quietly();
         file_ = other.file_;
+        descriptor_ = other.descriptor_;
         regular_size_ = other.regular_size_;
         read_position_ = other.read_position_;
         other.file_ = nullptr;
+        other.descriptor_ = -1;
     }
     return *this;
 }
 
 File::~File() {
+    close_quietly();
+}
+
+void File::close_quietly() {
     if (file_ != nullptr) {
         std::fclose(file_);
     }
+#ifndef _WIN32
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+#endif
+    file_ = nullptr;
+    descriptor_ = -1;
 }
 
 Result<std::vector<std::uint8_t>, FileError> File::read_all(std::size_t max_size) {
@@ -205,7 +210,7 @@ Result<std::size_t, FileError> File::read_some(std::span<std::uint8_t> bytes) {
     if (regular_size_ != kUnknownSize) {
         std::size_t count = 0;
         while (count < bytes.size() && read_position_ < regular_size_) {
-            const ssize_t got = ::read(fileno(file_), bytes.data() + count, bytes.size() - count);
+            const ssize_t got = ::read(descriptor_, bytes.data() + count, bytes.size() - count);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -234,6 +239,9 @@ Result<void, FileError> File::write_all(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) {
         return {};
     }
+    if (file_ == nullptr) {  // opened for reading
+        return Failure{FileError::write_failed};
+    }
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
         // The stream stays usable for the writes after a failed one, once the caller has
         // cut the file back.
@@ -244,6 +252,15 @@ Result<void, FileError> File::write_all(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::uint64_t, FileError> File::size() {
+#ifndef _WIN32
+    if (descriptor_ >= 0) {
+        struct stat status {};
+        if (fstat(descriptor_, &status) != 0) {
+            return Failure{FileError::read_failed};
+        }
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+#endif
     if (std::fseek(file_, 0, SEEK_END) != 0) {
         return Failure{FileError::read_failed};
     }
@@ -255,6 +272,16 @@ Result<std::uint64_t, FileError> File::size() {
 }
 
 Result<void, FileError> File::close() {
+#ifndef _WIN32
+    if (descriptor_ >= 0) {
+        const int descriptor = descriptor_;
+        descriptor_ = -1;
+        if (::close(descriptor) != 0) {
+            return Failure{FileError::read_failed};
+        }
+        return {};
+    }
+#endif
     std::FILE* file = file_;
     file_ = nullptr;
     if (file == nullptr || std::fclose(file) != 0) {

@@ -42,9 +42,11 @@ public:
 
     File(File&& other) noexcept
         : file_(other.file_),
+          descriptor_(other.descriptor_),
           regular_size_(other.regular_size_),
           read_position_(other.read_position_) {
         other.file_ = nullptr;
+        other.descriptor_ = -1;
     }
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
@@ -74,12 +76,19 @@ public:
     Result<void, FileError> close();
 
 private:
+    void close_quietly();
+
     explicit File(std::FILE* file, std::uint64_t regular_size = kUnknownSize)
         : file_(file), regular_size_(regular_size) {}
+    File(int descriptor, std::uint64_t regular_size)
+        : descriptor_(descriptor), regular_size_(regular_size) {}
 
     static constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
 
     std::FILE* file_ = nullptr;
+    // Instead of a stream, on systems other than Windows a file opened for reading: it is read
+    // straight from the system, and a stream of the C library would only cost its making.
+    int descriptor_ = -1;
     // A file opened for reading: its size when it was opened, and how much of it has been read,
     // so that a read that has all of it need not ask the system again only to hear the file
     // has ended. What a file gains while it is open is not read.

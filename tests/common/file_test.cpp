@@ -49,6 +49,34 @@ TEST(ReadWholeFile, TakesMemoryForWhatTheFileHoldsNotForTheLimit) {
     EXPECT_PRED_FORMAT2(test::SameBytes, *rest, (test::Bytes{4, 5, 6, 7, 8, 9, 10}));
 }
 
+// A file opened for reading has one owner that closes it: moved from one to another it reads on
+// where it was, the owners it was moved from close nothing when they go, and it is never written.
+TEST(File, OpenedForReadingMovesWholeAndIsNotWritten) {
+    test::TempDir dir;
+    test::write_bytes(dir / "resource", test::Bytes{1, 2, 3, 4, 5});
+    test::write_bytes(dir / "other", test::Bytes{9});
+    auto other = File::open(dir / "other", File::Mode::read);
+    ASSERT_TRUE(other);
+    {
+        auto file = File::open(dir / "resource", File::Mode::read);
+        ASSERT_TRUE(file);
+        std::array<std::uint8_t, 2> first{};
+        ASSERT_TRUE(file->read_some(first));
+        File moved = std::move(*file);
+        *other = std::move(moved);
+    }
+    auto size = other->size();
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, 5u);
+    EXPECT_FALSE(other->write_all(test::Bytes{7}));
+    auto rest = other->read_all(10);
+    ASSERT_TRUE(rest);
+    EXPECT_PRED_FORMAT2(test::SameBytes, *rest, (test::Bytes{3, 4, 5}));
+    EXPECT_TRUE(other->close());
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "resource"),
+                        (test::Bytes{1, 2, 3, 4, 5}));
+}
+
 TEST(ReadWholeFile, FolderAndMissingFileCannotBeOpened) {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "folder");
