@@ -43,10 +43,10 @@ void end_if_stopped() {
 }
 
 bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& game,
-                  const agi::GameReading& reading) {
+                  const agi::GameReading& reading, agi::EarlyExtraction& early) {
     const agi::GameFiles files = game.files();
-    auto written_all =
-        agi::write_extraction(reading, files.directories, settings.output_path, stop_requested);
+    auto written_all = agi::write_extraction(reading, files.directories, settings.output_path,
+                                             stop_requested, &early);
     end_if_stopped();
     if (!written_all) {
         std::cout << agi::resunpack_message(written_all.error());
@@ -179,11 +179,14 @@ int run(int argc, const char* const* argv) {
         return finish(kExitUnusable);
     }
     const agi::GameFolder& game = *loaded;
+    const bool extracting = !settings->check_only && !settings->png;
+    // An extraction writes each resource as soon as it is read, rather than hold them all.
+    agi::EarlyExtraction early(settings->output_path, stop_requested);
     // The check alone prints what the records are, never their bytes.
-    const agi::GameReading reading =
-        agi::read_game(game.files(), settings->forced_version,
-                       settings->check_only && !settings->png ? agi::RecordBytes::dropped
-                                                              : agi::RecordBytes::kept);
+    const agi::GameReading reading = agi::read_game(
+        game.files(), settings->forced_version,
+        settings->check_only && !settings->png ? agi::RecordBytes::dropped : agi::RecordBytes::kept,
+        extracting ? &early : nullptr);
 
     agi::print_game_line(std::cout, settings->game_path, game, reading);
     agi::print_faults(std::cout, game, reading);
@@ -195,7 +198,7 @@ int run(int argc, const char* const* argv) {
         if (!write_png_files(*settings, reading)) {
             return finish(kExitUnusable);
         }
-    } else if (!settings->check_only && !write_output(*settings, game, reading)) {
+    } else if (extracting && !write_output(*settings, game, reading, early)) {
         return finish(kExitUnusable);
     }
     std::cout << "Done!\n\n";

@@ -64,12 +64,21 @@ struct FileWrite {
     }
 };
 
+// Gives the file named `beside` the name `path`, or removes it.
+Result<void, ExtractionFailure> rename_over(const fs::path& beside, const FileWrite& writing) {
+    if (!rename_replacing(beside, writing.path)) {
+        std::error_code error;
+        fs::remove(beside, error);
+        return writing.failed();
+    }
+    return {};
+}
+
 // Where a file cannot be made unnamed: a new file beside `path`, written in full, then renamed
 // over it.
-Result<void, ExtractionFailure> write_beside_then_rename(const fs::path& path,
-                                                         std::span<const std::uint8_t> bytes,
+Result<void, ExtractionFailure> write_beside_then_rename(std::span<const std::uint8_t> bytes,
                                                          const FileWrite& writing) {
-    auto created = create_beside(path);
+    auto created = create_beside(writing.path);
     if (!created) {
         return writing.failed();
     }
@@ -82,11 +91,55 @@ Result<void, ExtractionFailure> write_beside_then_rename(const fs::path& path,
         return written && closed ? writing.stopped() : writing.failed();
     }
     // Where the system ignores case, "LOGIC.1" of an earlier run becomes "logic.1".
-    if (!rename_replacing(temporary, path)) {
-        fs::remove(temporary, error);
-        return writing.failed();
+    return rename_over(temporary, writing);
+}
+
+// How a write to an unnamed file ended.
+enum class UnnamedWrite {
+    named,         // the file has its name
+    named_beside,  // the name is taken: the file is named beside it, for renaming over it
+    not_made,      // no unnamed file here, or it could not be named: nothing is left
+    failed,        // not every byte was written: nothing is left
+    stopped,       // asked to stop before the file was named: nothing is left
+};
+
+// Writes `bytes` to a file that has no name until it is whole, then gives it the path written
+// when that name is free, else a name beside it (into `beside`).
+UnnamedWrite write_unnamed(std::span<const std::uint8_t> bytes, const FileWrite& writing,
+                           fs::path& beside) {
+    const fs::path& path = writing.path;
+    Result<File, FileError> unnamed = File::create_unnamed(path.parent_path());
+    if (!unnamed) {
+        return UnnamedWrite::not_made;
     }
-    return {};
+    if (!unnamed->write_all(bytes)) {
+        return UnnamedWrite::failed;
+    }
+    if (writing.stop()) {
+        return UnnamedWrite::stopped;  // closed unnamed, it is gone
+    }
+    const Result<void, FileError> named = unnamed->give_name(path);
+    if (!named && named.error() != FileError::name_taken) {
+        return UnnamedWrite::not_made;
+    }
+    std::optional<fs::path> temporary;
+    if (!named) {
+        temporary = name_beside(*unnamed, path);
+        if (!temporary) {
+            return UnnamedWrite::failed;
+        }
+    }
+    const fs::path& given = temporary ? *temporary : path;
+    if (!unnamed->close()) {
+        std::error_code error;
+        fs::remove(given, error);  // a name this run has just made
+        return UnnamedWrite::failed;
+    }
+    if (!temporary) {
+        return UnnamedWrite::named;
+    }
+    beside = std::move(*temporary);
+    return UnnamedWrite::named_beside;
 }
 
 // A number as std::to_string writes it: decimal digits, no leading zero.
@@ -156,38 +209,20 @@ Result<void, ExtractionFailure> write_whole_file(const fs::path& path,
     if (writing.stop()) {
         return writing.stopped();
     }
-    Result<File, FileError> unnamed = File::create_unnamed(path.parent_path());
-    if (!unnamed) {
-        return write_beside_then_rename(path, bytes, writing);
-    }
-    if (!unnamed->write_all(bytes)) {
-        return writing.failed();
-    }
-    if (writing.stop()) {
-        return writing.stopped();  // closed unnamed, it is gone
-    }
-    const Result<void, FileError> named = unnamed->give_name(path);
-    if (named) {
-        if (!unnamed->close()) {
-            std::error_code error;
-            fs::remove(path, error);  // a name this run has just made
+    fs::path beside;
+    switch (write_unnamed(bytes, writing, beside)) {
+        case UnnamedWrite::named:
+            return {};
+        case UnnamedWrite::named_beside:
+            return rename_over(beside, writing);
+        case UnnamedWrite::not_made:
+            return write_beside_then_rename(bytes, writing);
+        case UnnamedWrite::failed:
             return writing.failed();
-        }
-        return {};
+        case UnnamedWrite::stopped:
+            return writing.stopped();
     }
-    if (named.error() != FileError::name_taken) {
-        return write_beside_then_rename(path, bytes, writing);
-    }
-    auto temporary = name_beside(*unnamed, path);
-    if (!temporary) {
-        return writing.failed();
-    }
-    std::error_code error;
-    if (!unnamed->close() || !rename_replacing(*temporary, path)) {
-        fs::remove(*temporary, error);
-        return writing.failed();
-    }
-    return {};
+    return writing.failed();
 }
 
 Result<void, ExtractionFailure> create_output_folder(const fs::path& folder) {
@@ -200,22 +235,137 @@ Result<void, ExtractionFailure> create_output_folder(const fs::path& folder) {
     return {};
 }
 
-Result<void, ExtractionFailure> write_extraction(
-    const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
-    const fs::path& folder, StopRequested stop_requested) {
-    auto created = create_output_folder(folder);
-    if (!created) {
-        return created;
+EarlyExtraction::EarlyExtraction(fs::path folder, StopRequested stop_requested)
+    : folder_(std::move(folder)), stop_requested_(stop_requested) {}
+
+EarlyExtraction::~EarlyExtraction() {
+    remove_unsettled();
+}
+
+bool EarlyExtraction::take(const ResourceRead& resource, std::span<const std::uint8_t> bytes) {
+    if (declined_) {
+        return false;
     }
+    const fs::path path = folder_ / resource_file_name(resource.kind, resource.number);
+    const FileWrite writing{path, stop_requested_};
+    if (writing.stop()) {
+        declined_ = true;
+        return false;
+    }
+    if (!folder_made_) {
+        if (!create_output_folder(folder_)) {
+            declined_ = true;
+            return false;
+        }
+        folder_made_ = true;
+    }
+    fs::path beside;
+    switch (write_unnamed(bytes, writing, beside)) {
+        case UnnamedWrite::named:
+            written_.push_back({resource.kind, resource.number, path, {}});
+            return true;
+        case UnnamedWrite::named_beside:
+            written_.push_back({resource.kind, resource.number, path, std::move(beside)});
+            return true;
+        case UnnamedWrite::not_made:
+        case UnnamedWrite::failed:
+        case UnnamedWrite::stopped:
+            break;
+    }
+    declined_ = true;
+    return false;
+}
+
+void EarlyExtraction::keep_only_taken(const GameReading& reading) {
+    std::vector<std::pair<ResourceKind, int>> taken;
+    for (const ResourceRead& resource : reading.resources) {
+        if (resource.taken) {
+            taken.emplace_back(resource.kind, resource.number);
+        }
+    }
+    std::vector<Written> kept;
+    std::error_code error;
+    for (Written& written : written_) {
+        // Both lists follow the order of kinds, then numbers.
+        if (std::binary_search(taken.begin(), taken.end(),
+                               std::make_pair(written.kind, written.number))) {
+            kept.push_back(std::move(written));
+        } else {
+            fs::remove(written.beside.empty() ? written.path : written.beside, error);
+        }
+    }
+    written_ = std::move(kept);
+    settled_ = true;
+}
+
+fs::path EarlyExtraction::beside_of(const ResourceRead& resource) const {
+    const auto found = std::lower_bound(
+        written_.begin(), written_.end(), std::make_pair(resource.kind, resource.number),
+        [](const Written& written, const std::pair<ResourceKind, int>& wanted) {
+            return std::make_pair(written.kind, written.number) < wanted;
+        });
+    return found == written_.end() ? fs::path() : found->beside;
+}
+
+void EarlyExtraction::remove_unsettled() {
+    std::error_code error;
+    for (const Written& written : written_) {
+        if (!written.beside.empty()) {
+            fs::remove(written.beside, error);
+        } else if (!settled_) {
+            fs::remove(written.path, error);  // a name that was free
+        }
+    }
+    written_.clear();
+}
+
+namespace {
+
+Result<void, ExtractionFailure> write_resources(const GameReading& reading, const fs::path& folder,
+                                                StopRequested stop_requested,
+                                                const EarlyExtraction* early) {
     for (const ResourceRead& resource : reading.resources) {
         if (resource.record.fault) {
             continue;
         }
-        auto written = write_whole_file(folder / resource_file_name(resource.kind, resource.number),
-                                        resource.record.bytes, stop_requested);
+        const fs::path path = folder / resource_file_name(resource.kind, resource.number);
+        Result<void, ExtractionFailure> written{};
+        if (!resource.taken) {
+            written = write_whole_file(path, resource.record.bytes, stop_requested);
+        } else if (const fs::path beside =
+                       early != nullptr ? early->beside_of(resource) : fs::path();
+                   !beside.empty()) {
+            const FileWrite writing{path, stop_requested};
+            written = writing.stop() ? Result<void, ExtractionFailure>(writing.stopped())
+                                     : rename_over(beside, writing);
+        }
         if (!written) {
             return written;
         }
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void, ExtractionFailure> write_extraction(
+    const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
+    const fs::path& folder, StopRequested stop_requested, EarlyExtraction* early) {
+    if (early != nullptr) {
+        early->keep_only_taken(reading);
+    }
+    if (early == nullptr || !early->made_folder()) {
+        auto created = create_output_folder(folder);
+        if (!created) {
+            return created;
+        }
+    }
+    auto resources_written = write_resources(reading, folder, stop_requested, early);
+    if (early != nullptr) {
+        early->remove_unsettled();  // what a failure or a stop left beside its name
+    }
+    if (!resources_written) {
+        return resources_written;
     }
     for (ResourceKind kind : kResourceKinds) {
         std::span<const std::uint8_t> entries = directories[kind];

@@ -54,13 +54,25 @@ void check_overlap(ResourceRead& resource, HeaderVersion version,
     }
 }
 
+// With a sink, the bytes of each clean record are lent to it first, and kept only when it does
+// not take them.
 std::vector<ResourceRead> read_all(const GameFiles& files, HeaderVersion version,
-                                   RecordReader& reader, RecordBytes bytes) {
+                                   RecordReader& reader, RecordBytes bytes,
+                                   RecordSink* sink = nullptr) {
     std::vector<ResourceRead> resources = used_entries(files);
     const auto starts = record_starts(resources);
+    const bool lend = sink != nullptr && bytes == RecordBytes::kept;
     for (ResourceRead& resource : resources) {
-        resource.record = reader.read(files, version, resource.kind, resource.entry, bytes);
+        resource.record = reader.read(files, version, resource.kind, resource.entry,
+                                      lend ? RecordBytes::lent : bytes);
         check_overlap(resource, version, starts[static_cast<std::size_t>(resource.entry.vol)]);
+        if (lend && !resource.record.fault) {
+            const std::span<const std::uint8_t> lent = reader.lent_bytes();
+            resource.taken = sink->take(resource, lent);
+            if (!resource.taken) {
+                resource.record.bytes.assign(lent.begin(), lent.end());
+            }
+        }
     }
     return resources;
 }
@@ -138,6 +150,7 @@ void fault_what_one_version_alone_reads(std::vector<ResourceRead>& chosen,
         record.fault = RecordFault::version_unclear;
         record.clean_only_with = clean_here ? version : other_version;
         record.bytes.clear();
+        chosen[i].taken = false;
     }
 }
 
@@ -151,7 +164,8 @@ void release_bytes(std::vector<ResourceRead>& resources) {
 // more often, then the one that reads more records cleanly, then the walk of the first VOL file.
 // Only the reading the walk expects keeps its bytes, so that a game is held once in memory; when
 // the records overrule the walk, the chosen version is read again.
-void choose_version(const GameFiles& files, GameReading& reading, RecordBytes bytes) {
+void choose_version(const GameFiles& files, GameReading& reading, RecordBytes bytes,
+                    RecordSink* sink) {
     const HeaderVersion walked = reading.walk ? reading.walk->version() : HeaderVersion::v2;
     RecordReader reader;
     const auto bytes_for = [&](HeaderVersion version) {
@@ -159,9 +173,9 @@ void choose_version(const GameFiles& files, GameReading& reading, RecordBytes by
                                                                : RecordBytes::dropped;
     };
     std::vector<ResourceRead> as_v2 =
-        read_all(files, HeaderVersion::v2, reader, bytes_for(HeaderVersion::v2));
+        read_all(files, HeaderVersion::v2, reader, bytes_for(HeaderVersion::v2), sink);
     std::vector<ResourceRead> as_v3 =
-        read_all(files, HeaderVersion::v3, reader, bytes_for(HeaderVersion::v3));
+        read_all(files, HeaderVersion::v3, reader, bytes_for(HeaderVersion::v3), sink);
     const Evidence for_v2 = evidence(as_v2, HeaderVersion::v2, files);
     const Evidence for_v3 = evidence(as_v3, HeaderVersion::v3, files);
     HeaderVersion version = walked;
@@ -202,7 +216,7 @@ std::size_t GameReading::fault_count() const {
 }
 
 GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version,
-                      RecordBytes bytes) {
+                      RecordBytes bytes, RecordSink* sink) {
     GameReading reading;
     if (files.layout == DirectoryLayout::four_files) {
         reading.walk = walk_first_vol(files);
@@ -211,13 +225,13 @@ GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switc
     if (switch_version) {
         reading.header_version = *switch_version;
         reading.decision = VersionDecision::switch_given;
-        reading.resources = read_all(files, *switch_version, reader, bytes);
+        reading.resources = read_all(files, *switch_version, reader, bytes, sink);
     } else if (files.layout == DirectoryLayout::combined) {
         reading.header_version = HeaderVersion::v3;
         reading.decision = VersionDecision::layout;
-        reading.resources = read_all(files, HeaderVersion::v3, reader, bytes);
+        reading.resources = read_all(files, HeaderVersion::v3, reader, bytes, sink);
     } else {
-        choose_version(files, reading, bytes);
+        choose_version(files, reading, bytes, sink);
     }
     add_totals(files, reading);
     return reading;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/resource_kind.h"
@@ -19,6 +20,20 @@ struct ResourceRead {
     int number = 0;  // the entry's position in its directory
     DirEntry entry;
     RecordRead record;
+    bool taken = false;  // clean, and its bytes went to a RecordSink rather than into `record`
+};
+
+// Takes the bytes of records as the game is read, before the reading is done (to write them out
+// at once rather than hold them all): only those of the reading that keeps bytes, only records
+// that read cleanly there. A record the finished reading holds for faulty after all, or a reading
+// given up for the other header version, is not `taken` in the reading returned.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+
+    // Whether it took the bytes, which are valid for the call only; the reading keeps the bytes
+    // it does not take.
+    virtual bool take(const ResourceRead& resource, std::span<const std::uint8_t> bytes) = 0;
 };
 
 struct KindTotals {
@@ -61,6 +76,6 @@ struct GameReading {
 // reads cleanly is a fault: nothing is taken for clean that the decision alone makes so.
 // A check that needs no resource's bytes drops them, so that it holds no more than the VOL files.
 GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version,
-                      RecordBytes bytes = RecordBytes::kept);
+                      RecordBytes bytes = RecordBytes::kept, RecordSink* sink = nullptr);
 
 }  // namespace agi

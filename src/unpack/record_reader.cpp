@@ -14,13 +14,16 @@ RecordRead with_fault(RecordRead read, RecordFault fault) {
 }
 
 // Decodes the stored bytes of a record whose header has been checked into `area`, which holds
-// the header's length, and keeps them in read.bytes when asked to.
+// the header's length, and keeps them in read.bytes or lends them through `lent` when asked to.
 RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> stored,
-                               ResourceKind kind, std::span<std::uint8_t> area, RecordBytes bytes) {
+                               ResourceKind kind, std::span<std::uint8_t> area, RecordBytes bytes,
+                               std::span<const std::uint8_t>& lent) {
     const VolRecordHeader& header = *read.header;
     const auto keep = [&](std::span<const std::uint8_t> resource) {
         if (bytes == RecordBytes::kept) {
             read.bytes.assign(resource.begin(), resource.end());
+        } else if (bytes == RecordBytes::lent) {
+            lent = resource;
         }
     };
     if (header.packed_picture) {
@@ -53,6 +56,9 @@ RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> st
         return with_fault(std::move(read), RecordFault::lzw_length);
     }
     read.bytes_after_end = stored.size() - decoded.consumed;
+    if (kind == ResourceKind::logic && bytes == RecordBytes::lent) {
+        toggle_messages(area);
+    }
     keep(area);
     if (kind == ResourceKind::logic && bytes == RecordBytes::kept) {
         toggle_messages(read.bytes);
@@ -65,6 +71,7 @@ RecordRead decode_stored_bytes(RecordRead read, std::span<const std::uint8_t> st
 RecordRead RecordReader::read(const GameFiles& files, HeaderVersion version, ResourceKind kind,
                               const DirEntry& entry, RecordBytes bytes) {
     RecordRead read;
+    lent_ = {};
     const std::optional<std::span<const std::uint8_t>>& vol =
         files.vols[static_cast<std::size_t>(entry.vol)];
     if (!vol) {
@@ -101,7 +108,7 @@ RecordRead RecordReader::read(const GameFiles& files, HeaderVersion version, Res
     const std::span<const std::uint8_t> stored =
         record.subspan(header_size, read.header->stored_length);
     const std::span<std::uint8_t> unpacked = std::span(area_).first(read.header->length);
-    return decode_stored_bytes(std::move(read), stored, kind, unpacked, bytes);
+    return decode_stored_bytes(std::move(read), stored, kind, unpacked, bytes, lent_);
 }
 
 RecordRead read_record(const GameFiles& files, HeaderVersion version, ResourceKind kind,

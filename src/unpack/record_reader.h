@@ -50,8 +50,9 @@ struct RecordRead {
     std::size_t bytes_after_end = 0;
 };
 
-// Whether a read keeps the resource's bytes or only checks that the record gives them.
-enum class RecordBytes { kept, dropped };
+// Whether a read keeps the resource's bytes, only checks that the record gives them, or leaves
+// them where the reader has them (its area, or the VOL file) until its next read: lent_bytes().
+enum class RecordBytes { kept, dropped, lent };
 
 // Reads the records of used entries and turns each into the bytes of the resource file that a
 // build takes: records stored as they are are copied, packed pictures unpacked, LZW records
@@ -64,8 +65,13 @@ public:
     RecordRead read(const GameFiles& files, HeaderVersion version, ResourceKind kind,
                     const DirEntry& entry, RecordBytes bytes = RecordBytes::kept);
 
+    // The resource of the last read with RecordBytes::lent, when it read cleanly; valid until
+    // the next read.
+    std::span<const std::uint8_t> lent_bytes() const { return lent_; }
+
 private:
     std::vector<std::uint8_t> area_;
+    std::span<const std::uint8_t> lent_;
 };
 
 // One read with a reader of its own.

@@ -1,11 +1,13 @@
 #include "unpack/extraction.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <system_error>
 
 #include <gtest/gtest.h>
 
+#include "common/file.h"
 #include "in_memory_game.h"
 #include "support/named_cases.h"
 #include "support/same_bytes.h"
@@ -137,6 +139,126 @@ TEST(WriteWholeFile, ReplacesATakenNameWithoutWritingThroughItsLinks) {
     EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(dir / "logic.2"), (Bytes{0x66}));
 }
 
+// A stop that comes at the `stop_at`-th look, as a signal may come at any point of a write.
+int looks = 0;
+int stop_at = 0;
+bool stop_at_the_chosen_look() {
+    return ++looks >= stop_at;
+}
+
+// Games whose reading decides in each way what it holds for clean, for the extraction that
+// writes while the game is read.
+struct EarlyCase : NamedCase {
+    InMemoryGame game;
+    std::size_t taken = 0;  // records the finished reading holds for taken, where files can be
+                            // written unnamed
+};
+
+std::vector<EarlyCase> early_cases() {
+    std::vector<EarlyCase> cases;
+    cases.push_back({{"WalkDecides"}, small_game(), 1});
+    // The walk of VOL file 0 finds no record and guesses version 2, which reads logic.0 and
+    // logic.2 cleanly; the records check out as version 3 only, which is read again.
+    InMemoryGame overruled;
+    overruled.vols[0] = concat({Bytes{0x00, 0x00, 0x00}, v3_stored(0, {0x01, 0x02, 0x03}),
+                                v3_record(0, 1, kLzwOfA), v3_record(0x80, 5, kPackedPicture)});
+    overruled.directories[0] = {0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x0D};
+    overruled.directories[1] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x18};
+    cases.push_back({{"RecordsOverruleTheWalk"}, overruled, 0});
+    // logic.0 reads cleanly with version 2 only, picture.0 with version 3 only: both faults.
+    InMemoryGame unclear;
+    unclear.vols[0] = Bytes{0x12, 0x34, 0x00, 0x03, 0x00, 0xAA, 0xBB, 0xCC};
+    unclear.vols[1] = Bytes{0x12, 0x34, 0x81, 0x05, 0x00, 0x04, 0x00, 0xF0, 0x5F, 0x23, 0xFF};
+    unclear.directories[0] = {0x00, 0x00, 0x00};
+    unclear.directories[1] = {0x10, 0x00, 0x00};
+    cases.push_back({{"VersionUnclear"}, unclear, 0});
+    return cases;
+}
+
+class EarlyExtractionCase : public testing::TestWithParam<EarlyCase> {};
+
+// Written while the game is read or after, the folder ends the same, into an empty folder and
+// over an earlier extraction, with nothing left beside a name.
+TEST_P(EarlyExtractionCase, EndsWithTheFolderOfAnExtractionAfterTheReading) {
+    const InMemoryGame& game = GetParam().game;
+    const GameFiles files = game.files();
+    TempDir dir;
+    const bool unnamed_files = [&] {
+        auto probe = File::create_unnamed(dir.path());
+        return probe && probe->close();
+    }();
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier extraction" : "into a new folder");
+        const fs::path after = dir / (earlier ? "after-over" : "after");
+        const fs::path early_folder = dir / (earlier ? "early-over" : "early");
+        if (earlier) {
+            for (const fs::path& folder : {after, early_folder}) {
+                fs::create_directory(folder);
+                for (const char* name : {"logic.0", "logic.1", "logic.2", "picture.0", "logDir"}) {
+                    write_bytes(folder / name, Bytes{0xEE});
+                }
+            }
+        }
+        ASSERT_TRUE(write_extraction(read_game(files, std::nullopt), files.directories, after));
+        EarlyExtraction early(early_folder, nullptr);
+        const GameReading reading = read_game(files, std::nullopt, RecordBytes::kept, &early);
+        const auto taken = static_cast<std::size_t>(
+            std::count_if(reading.resources.begin(), reading.resources.end(),
+                          [](const ResourceRead& resource) { return resource.taken; }));
+        EXPECT_EQ(taken, unnamed_files ? GetParam().taken : 0u);
+        ASSERT_TRUE(write_extraction(reading, files.directories, early_folder, nullptr, &early));
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(early_folder), snapshot_folder(after));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyExtractionCase, testing::ValuesIn(early_cases()), CaseName());
+
+// Three logics, the first of a taken name; a stop asked for once two are written, the first
+// beside its name. What was written at a free name stays whole, the file of the taken name stays
+// as it was, and nothing is left beside a name; an extraction given up before write_extraction
+// leaves nothing it wrote.
+TEST(EarlyExtraction, AStopOrAnExtractionGivenUpLeavesWholeFilesOnlyAndNoTemporaryFile) {
+    InMemoryGame game;
+    game.vols[0] = concat({v2_record(0, {0x01}), v2_record(0, {0x02}), v2_record(0, {0x03})});
+    game.directories[0] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x0C};
+    const GameFiles files = game.files();
+    TempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    write_bytes(out / "logic.0", Bytes{0xEE});
+    const std::map<std::string, Bytes> before = snapshot_folder(out);
+    {
+        EarlyExtraction given_up(out, nullptr);
+        const GameReading reading = read_game(files, std::nullopt, RecordBytes::kept, &given_up);
+    }
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out), before);
+
+    // Two looks for each file taken (before it is made and before it is named), then one before
+    // the file beside logic.0 is renamed over it.
+    looks = 0;
+    stop_at = 5;
+    EarlyExtraction early(out, stop_at_the_chosen_look);
+    const GameReading reading = read_game(files, std::nullopt, RecordBytes::kept, &early);
+    auto written =
+        write_extraction(reading, files.directories, out, stop_at_the_chosen_look, &early);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().error, ExtractionError::stopped);
+    if (!reading.resources[1].taken) {
+        // Where no file can be written unnamed nothing is taken, and the files are written in
+        // turn after the reading (tested above without an EarlyExtraction).
+        for (const auto& [name, bytes] : snapshot_folder(out)) {
+            EXPECT_EQ(name.find(".resunpack-"), std::string::npos) << name;
+        }
+        return;
+    }
+    EXPECT_TRUE(reading.resources[0].taken);
+    EXPECT_FALSE(reading.resources[2].taken);
+    EXPECT_EQ(written.error().path, out / "logic.0");
+    std::map<std::string, Bytes> expected = before;
+    expected["logic.1"] = {0x02};
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out), expected);
+}
+
 struct LeftoverCase : NamedCase {
     std::string file_name;
     bool leftover = false;
@@ -203,13 +325,6 @@ TEST(Extraction, RemovesTheTemporaryFilesAStoppedRunLeftAndNothingElse) {
     }
     EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out), expected);
     EXPECT_TRUE(fs::is_directory(out / "sound.0.resunpack-0"));
-}
-
-// A stop that comes at the `stop_at`-th look, as a signal may come at any point of a write.
-int looks = 0;
-int stop_at = 0;
-bool stop_at_the_chosen_look() {
-    return ++looks >= stop_at;
 }
 
 TEST(Extraction, AStopLeavesEveryFileWholeOrAsItWasAndNoTemporaryFile) {
