@@ -29,14 +29,24 @@ public:
                                                      std::string_view name);
 
 private:
-    // A folder's entries: the path of each, joined from the folder and the name as the listing
-    // gave it, so that it reaches the system unchanged, and where to find each name by its text
-    // and by its text in lower case (there the first of the names that differ only in case, in
-    // byte order).
+    static constexpr std::size_t kNoEntry = ~std::size_t{0};
+
+    // A name in a folder: its text, and its path joined from the folder and the name as the
+    // listing gave it, so that it reaches the system unchanged.
+    struct Entry {
+        std::string text;
+        std::filesystem::path path;
+        std::size_t next_spelling = kNoEntry;  // the next name that differs only in case
+    };
+
+    // A folder's entries, found by their text in lower case: there the first in byte order of
+    // the names that differ only in case, which leads to the others. A lookup is one search of
+    // the table, whether it finds a name or not.
     struct Listing {
-        std::vector<std::filesystem::path> paths;
-        std::unordered_map<std::string, std::size_t> by_text;
+        std::vector<Entry> entries;
         std::unordered_map<std::string, std::size_t> by_folded_text;
+
+        void add(std::string text, std::filesystem::path path);
     };
 
     const Listing& listing(const std::filesystem::path& folder);

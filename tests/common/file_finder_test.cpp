@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/ascii.h"
 #include "support/skips.h"
 #include "support/test_support.h"
@@ -43,6 +46,22 @@ TEST(FileFinder, TellsNamesThatDifferOnlyInCaseFromTheirNeighbours) {
     }
     EXPECT_EQ(finder.find_listed(dir.path(), "logic.3"), std::nullopt);
     EXPECT_EQ(finder.find_listed(dir.path(), "logic."), std::nullopt);
+}
+
+// Many spellings of one name, listed in whatever order the folder keeps them: each is found
+// as it is spelled, and a spelling the folder lacks finds the first of them in byte order.
+TEST(FileFinder, FindsEachOfManySpellingsAndTheFirstForAnother) {
+    AGI_SKIP_WHERE_CASE_IS_IGNORED();
+    test::TempDir dir;
+    const std::vector<std::string> spellings{"vOl.0", "VOL.0", "vol.0", "Vol.0", "VoL.0", "voL.0"};
+    for (const std::string& name : spellings) {
+        test::write_text(dir / name, name);
+    }
+    FileFinder finder;
+    for (const std::string& name : spellings) {
+        EXPECT_EQ(finder.find(dir.path(), name), dir / name);
+    }
+    EXPECT_EQ(finder.find(dir.path(), "VOl.0"), dir / "VOL.0");
 }
 
 // On every file system, also one that ignores case: the name as the folder spells it, or the

@@ -65,13 +65,13 @@ TEST(File, OpenedForReadingMovesWholeAndIsNotWritten) {
         File moved = std::move(*file);
         *other = std::move(moved);
     }
-    auto size = other->size();
-    ASSERT_TRUE(size);
-    EXPECT_EQ(*size, 5u);
     EXPECT_FALSE(other->write_all(test::Bytes{7}));
     auto rest = other->read_all(10);
     ASSERT_TRUE(rest);
     EXPECT_PRED_FORMAT2(test::SameBytes, *rest, (test::Bytes{3, 4, 5}));
+    auto size = other->size();
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, 5u);
     EXPECT_TRUE(other->close());
     EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "resource"),
                         (test::Bytes{1, 2, 3, 4, 5}));
