@@ -1,6 +1,7 @@
 #include "common/file_finder.h"
 
 #include <algorithm>
+#include <bit>
 #include <system_error>
 
 #ifndef _WIN32
@@ -13,10 +14,13 @@
 namespace agi {
 namespace {
 
-std::string ascii_lowered(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), ascii_lower);
-    return lowered;
+// FNV-1a over the text in lower case.
+std::uint64_t folded_hash(std::string_view text) {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(ascii_lower(c))) * 0x100000001B3;
+    }
+    return hash;
 }
 
 }  // namespace
@@ -40,34 +44,64 @@ std::optional<std::filesystem::path> FileFinder::find_listed(const std::filesyst
 const std::filesystem::path* FileFinder::lookup(const std::filesystem::path& folder,
                                                 std::string_view name) {
     const Listing& listed = listing(folder);
-    const auto group = listed.by_folded_text.find(ascii_lowered(name));
-    if (group == listed.by_folded_text.end()) {
+    const std::size_t first = listed.first_spelling(name);
+    if (first == kNoEntry) {
         return nullptr;
     }
-    for (std::size_t i = group->second; i != kNoEntry; i = listed.entries[i].next_spelling) {
+    for (std::size_t i = first; i != kNoEntry; i = listed.entries[i].next_spelling) {
         if (listed.entries[i].text == name) {
             return &listed.entries[i].path;
         }
     }
-    return &listed.entries[group->second].path;
+    return &listed.entries[first].path;
 }
 
 void FileFinder::Listing::add(std::string text, std::filesystem::path path) {
-    const std::size_t index = entries.size();
-    auto [group, first] = by_folded_text.try_emplace(ascii_lowered(text), index);
-    entries.push_back({std::move(text), std::move(path)});
-    if (first) {
-        return;
+    const std::uint64_t hash = folded_hash(text);
+    entries.push_back({std::move(text), std::move(path), hash});
+}
+
+void FileFinder::Listing::make_table() {
+    slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * entries.size())), kNoEntry);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        Entry& added = entries[index];
+        for (std::size_t slot = added.folded_hash & mask;; slot = (slot + 1) & mask) {
+            if (slots[slot] == kNoEntry) {
+                slots[slot] = index;
+                break;
+            }
+            Entry& head = entries[slots[slot]];
+            if (head.folded_hash != added.folded_hash ||
+                !equals_ignoring_ascii_case(head.text, added.text)) {
+                continue;
+            }
+            // The first in byte order heads the group; the order of the others does not matter.
+            if (added.text < head.text) {
+                added.next_spelling = slots[slot];
+                slots[slot] = index;
+            } else {
+                added.next_spelling = head.next_spelling;
+                head.next_spelling = index;
+            }
+            break;
+        }
     }
-    // The first in byte order heads the group; the order of the others does not matter.
-    std::size_t& head = group->second;
-    if (entries[index].text < entries[head].text) {
-        entries[index].next_spelling = head;
-        head = index;
-    } else {
-        entries[index].next_spelling = entries[head].next_spelling;
-        entries[head].next_spelling = index;
+}
+
+std::size_t FileFinder::Listing::first_spelling(std::string_view name) const {
+    if (slots.empty()) {
+        return kNoEntry;
     }
+    const std::uint64_t hash = folded_hash(name);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = hash & mask; slots[slot] != kNoEntry; slot = (slot + 1) & mask) {
+        const Entry& head = entries[slots[slot]];
+        if (head.folded_hash == hash && equals_ignoring_ascii_case(head.text, name)) {
+            return slots[slot];
+        }
+    }
+    return kNoEntry;
 }
 
 const FileFinder::Listing& FileFinder::listing(const std::filesystem::path& folder) {
@@ -95,6 +129,7 @@ const FileFinder::Listing& FileFinder::listing(const std::filesystem::path& fold
         closedir(stream);
     }
 #endif
+    listed.make_table();
     return listings_.emplace(folder.native(), std::move(listed)).first->second;
 }
 

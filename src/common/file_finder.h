@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace agi {
@@ -36,17 +36,21 @@ private:
     struct Entry {
         std::string text;
         std::filesystem::path path;
+        std::uint64_t folded_hash = 0;         // of the text in lower case
         std::size_t next_spelling = kNoEntry;  // the next name that differs only in case
     };
 
-    // A folder's entries, found by their text in lower case: there the first in byte order of
-    // the names that differ only in case, which leads to the others. A lookup is one search of
-    // the table, whether it finds a name or not.
+    // A folder's entries, found by their text in lower case in a table of open addressing: a
+    // slot holds the first in byte order of the names that differ only in case, which leads to
+    // the others. The table is at most half full, so that a lookup mostly reads one slot and
+    // one entry, whether it finds a name or not.
     struct Listing {
         std::vector<Entry> entries;
-        std::unordered_map<std::string, std::size_t> by_folded_text;
+        std::vector<std::size_t> slots;  // kNoEntry, or the index of an entry
 
         void add(std::string text, std::filesystem::path path);
+        void make_table();
+        std::size_t first_spelling(std::string_view name) const;  // or kNoEntry
     };
 
     const Listing& listing(const std::filesystem::path& folder);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,28 @@ TEST(EqualsIgnoringAsciiCase, FoldsTheWholeLetterRangeAndNothingBesideIt) {
     EXPECT_EQ(ascii_upper('z'), 'Z');
     EXPECT_EQ(ascii_lower('['), '[');
     EXPECT_EQ(ascii_upper('{'), '{');
+}
+
+// A folder of many names, as a game's resource folder is: each is found as it is spelled and in
+// upper case, and names beside them (its options file, another kind) are not there.
+TEST(FileFinder, FindsEveryNameOfALargeFolderAndNoneBesideThem) {
+    test::TempDir dir;
+    std::vector<std::string> names;
+    for (int n = 0; n < 300; ++n) {
+        names.push_back((n % 2 == 0 ? "logic." : "View.") + std::to_string(n));
+        test::write_text(dir / names.back(), names.back());
+    }
+    FileFinder finder;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ascii_upper);
+        EXPECT_EQ(finder.find(dir.path(), name), dir / name);
+        EXPECT_EQ(finder.find_listed(dir.path(), upper), dir / name);
+        EXPECT_EQ(finder.find_listed(dir.path(), name + ".options"), std::nullopt);
+        EXPECT_EQ(finder.find_listed(dir.path(), "sound" + name.substr(name.find('.'))),
+                  std::nullopt);
+    }
 }
 
 // A game of the ID "ZZ" shipped in lower case is found from the names a build writes.

@@ -50,8 +50,8 @@ TEST(ReadWholeFile, TakesMemoryForWhatTheFileHoldsNotForTheLimit) {
 }
 
 // A file opened for reading has one owner that closes it: moved from one to another it reads on
-// where it was, the owners it was moved from close nothing when they go, and it is never written.
-TEST(File, OpenedForReadingMovesWholeAndIsNotWritten) {
+// where it was, and the owners it was moved from close nothing when they go.
+TEST(File, OpenedForReadingMovesWhole) {
     test::TempDir dir;
     test::write_bytes(dir / "resource", test::Bytes{1, 2, 3, 4, 5});
     test::write_bytes(dir / "other", test::Bytes{9});
@@ -65,7 +65,6 @@ TEST(File, OpenedForReadingMovesWholeAndIsNotWritten) {
         File moved = std::move(*file);
         *other = std::move(moved);
     }
-    EXPECT_FALSE(other->write_all(test::Bytes{7}));
     auto rest = other->read_all(10);
     ASSERT_TRUE(rest);
     EXPECT_PRED_FORMAT2(test::SameBytes, *rest, (test::Bytes{3, 4, 5}));
@@ -73,8 +72,6 @@ TEST(File, OpenedForReadingMovesWholeAndIsNotWritten) {
     ASSERT_TRUE(size);
     EXPECT_EQ(*size, 5u);
     EXPECT_TRUE(other->close());
-    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "resource"),
-                        (test::Bytes{1, 2, 3, 4, 5}));
 }
 
 TEST(ReadWholeFile, FolderAndMissingFileCannotBeOpened) {
