@@ -62,24 +62,30 @@ void FileFinder::Listing::add(std::string text, std::filesystem::path path) {
 }
 
 void FileFinder::Listing::make_table() {
-    slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * entries.size())), kNoEntry);
+    // A folder of four thousand million names would not fit the slots' indexes: it has no
+    // table, and none of its names is found.
+    if (entries.size() >= kEmptySlot / 2) {
+        return;
+    }
+    slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * entries.size())), Slot{});
     const std::size_t mask = slots.size() - 1;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         Entry& added = entries[index];
-        for (std::size_t slot = added.folded_hash & mask;; slot = (slot + 1) & mask) {
-            if (slots[slot] == kNoEntry) {
-                slots[slot] = index;
+        const auto hash = static_cast<std::uint32_t>(added.folded_hash);
+        for (std::size_t place = added.folded_hash & mask;; place = (place + 1) & mask) {
+            Slot& slot = slots[place];
+            if (slot.index == kEmptySlot) {
+                slot = {static_cast<std::uint32_t>(index), hash};
                 break;
             }
-            Entry& head = entries[slots[slot]];
-            if (head.folded_hash != added.folded_hash ||
-                !equals_ignoring_ascii_case(head.text, added.text)) {
+            Entry& head = entries[slot.index];
+            if (slot.hash != hash || !equals_ignoring_ascii_case(head.text, added.text)) {
                 continue;
             }
             // The first in byte order heads the group; the order of the others does not matter.
             if (added.text < head.text) {
-                added.next_spelling = slots[slot];
-                slots[slot] = index;
+                added.next_spelling = slot.index;
+                slot.index = static_cast<std::uint32_t>(index);
             } else {
                 added.next_spelling = head.next_spelling;
                 head.next_spelling = index;
@@ -94,11 +100,13 @@ std::size_t FileFinder::Listing::first_spelling(std::string_view name) const {
         return kNoEntry;
     }
     const std::uint64_t hash = folded_hash(name);
+    const auto low_hash = static_cast<std::uint32_t>(hash);
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t slot = hash & mask; slots[slot] != kNoEntry; slot = (slot + 1) & mask) {
-        const Entry& head = entries[slots[slot]];
-        if (head.folded_hash == hash && equals_ignoring_ascii_case(head.text, name)) {
-            return slots[slot];
+    for (std::size_t place = hash & mask; slots[place].index != kEmptySlot;
+         place = (place + 1) & mask) {
+        const Slot& slot = slots[place];
+        if (slot.hash == low_hash && equals_ignoring_ascii_case(entries[slot.index].text, name)) {
+            return slot.index;
         }
     }
     return kNoEntry;

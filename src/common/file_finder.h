@@ -40,13 +40,21 @@ private:
         std::size_t next_spelling = kNoEntry;  // the next name that differs only in case
     };
 
+    // A slot of a listing's table: an entry's index and the low half of its hash, so that a
+    // lookup passes slots of other names without reading their entries.
+    struct Slot {
+        std::uint32_t index = kEmptySlot;
+        std::uint32_t hash = 0;
+    };
+    static constexpr std::uint32_t kEmptySlot = ~std::uint32_t{0};
+
     // A folder's entries, found by their text in lower case in a table of open addressing: a
     // slot holds the first in byte order of the names that differ only in case, which leads to
-    // the others. The table is at most half full, so that a lookup mostly reads one slot and
-    // one entry, whether it finds a name or not.
+    // the others. The table is at most half full, so that a lookup mostly reads one slot, and
+    // the entry only of the name it finds.
     struct Listing {
         std::vector<Entry> entries;
-        std::vector<std::size_t> slots;  // kNoEntry, or the index of an entry
+        std::vector<Slot> slots;
 
         void add(std::string text, std::filesystem::path path);
         void make_table();
