@@ -127,23 +127,25 @@ LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8
     if (code != kClearCode) {
         return failed(LzwDecodeStatus::missing_clear);
     }
-    Entry previous{nullptr, 0};  // the string written last
-    std::uint32_t position = 0;  // of the code just read, counted from 1 after a CLEAR
+    // The string written last ends at `to`, so its length alone tells where it starts.
+    std::uint32_t previous_length = 0;
+    // The entry the code just read defines: 256 + its position, counted from 1 after a CLEAR.
+    std::uint32_t defined_now = 256;
     // The width changes at three positions after a CLEAR, so it is kept, not found per code.
     unsigned width = kFirstWidth;
-    std::uint32_t last_at_width = lzw::kLastPositionAt9Bits;
+    std::uint32_t last_at_width = 256 + lzw::kLastPositionAt9Bits;
     while (to != end) {
-        if (position == last_at_width) [[unlikely]] {
+        if (defined_now == last_at_width) [[unlikely]] {
             if (width == lzw::kLargestWidth) {
                 // The table is full: the next code must be CLEAR or END.
-                last_at_width = lzw::kFullTablePosition;
+                last_at_width = kTableEntries;
             } else {
                 ++width;
-                last_at_width = width == kFirstWidth + 1 ? lzw::kLastPositionAt10Bits
-                                                         : lzw::kFullTablePosition - 1;
+                last_at_width =
+                    width == kFirstWidth + 1 ? 256 + lzw::kLastPositionAt10Bits : kTableEntries - 1;
             }
         }
-        ++position;
+        ++defined_now;
         if (!reader.get(width, code)) {
             return failed(LzwDecodeStatus::truncated);
         }
@@ -151,18 +153,17 @@ LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8
             if (code == kEndCode) {
                 return {LzwDecodeStatus::ok, written(), reader.bytes_used(input)};
             }
-            position = 0;
+            defined_now = 256;
             width = kFirstWidth;
-            last_at_width = lzw::kLastPositionAt9Bits;
+            last_at_width = 256 + lzw::kLastPositionAt9Bits;
             continue;
         }
         // Code p >= 2 defines entry 256 + p from the previous string and the first byte of this
         // one; code 1 may only be a byte, and what it would define (257, END) is never read.
-        const std::uint32_t defined_now = 256 + position;
-        if (code > defined_now || position >= lzw::kFullTablePosition) [[unlikely]] {
+        if (code > defined_now || defined_now >= kTableEntries) [[unlikely]] {
             return failed(LzwDecodeStatus::bad_code);
         }
-        table[defined_now] = {previous.from, previous.length + 1};
+        table[defined_now] = {to - previous_length, previous_length + 1};
         const Entry entry = table[code];
         const std::size_t room = static_cast<std::size_t>(end - to);
         if (entry.length > room) [[unlikely]] {
@@ -171,11 +172,11 @@ LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8
             return {LzwDecodeStatus::too_long, output.size(), 0};
         }
         copy_forward(to, entry.from, entry.length, room);
-        previous = {to, entry.length};
+        previous_length = entry.length;
         to += entry.length;
     }
     // The output is full: a well-formed stream has its END here, and nothing is left over.
-    if (!reader.get(lzw::width_at_position(position + 1), code)) {
+    if (!reader.get(lzw::width_at_position(defined_now - 256 + 1), code)) {
         return failed(LzwDecodeStatus::truncated);
     }
     if (code != kEndCode) {
