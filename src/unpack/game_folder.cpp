@@ -38,6 +38,46 @@ Failure<GameFolderFailure> failure(GameFolderError error, const fs::path& path) 
     return Failure{GameFolderFailure{error, path, {}}};
 }
 
+// The walk of the first VOL file looks at its first kVersion3RecordsToChain records: when they
+// chain within a part of the file from its start, that part walks as the whole file does. The
+// part doubles until they do or it is the whole file.
+constexpr std::size_t kFirstWalkedPart = 64 << 10;
+
+Result<std::vector<std::uint8_t>, FileError> read_walked_part(const fs::path& path,
+                                                              const GameFolder& game,
+                                                              std::size_t vol) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error && size > kMaxVolBytes) {
+        return Failure{FileError::too_large};
+    }
+    Result<File, FileError> file = File::open(path, File::Mode::read);
+    if (!file) {
+        return Failure{file.error()};
+    }
+    std::vector<std::uint8_t> part;
+    for (std::size_t length = kFirstWalkedPart;; length *= 2) {
+        const std::size_t had = part.size();
+        part.resize(std::min(length, kMaxVolBytes + 1));
+        Result<std::size_t, FileError> count =
+            file->read_some(std::span<std::uint8_t>(part).subspan(had));
+        if (!count) {
+            return Failure{count.error()};
+        }
+        const bool whole = had + *count < part.size();
+        part.resize(had + *count);
+        if (part.size() > kMaxVolBytes) {
+            return Failure{FileError::too_large};
+        }
+        GameFiles files = game.files();
+        files.vols[vol] = std::span<const std::uint8_t>(part);
+        const std::optional<Version3Walk> walk = walk_first_vol(files);
+        if (whole || (walk && walk->chained == kVersion3RecordsToChain)) {
+            return part;
+        }
+    }
+}
+
 Result<void, GameFolderFailure> read_combined_directory(const fs::path& folder, GameFolder& game) {
     const fs::path path = folder / path_from_text(game.layout.combined_name);
     game.directory_paths = {path, path, path, path};
@@ -151,7 +191,9 @@ Result<GameFolder, GameFolderFailure> load_game_folder(const fs::path& folder,
         if (!used[n]) {
             continue;
         }
-        auto file = read_whole_file(game.vol_paths[n], kMaxVolBytes);
+        auto file = vols_read == VolFilesRead::first_logics_only
+                        ? read_walked_part(game.vol_paths[n], game, n)
+                        : read_whole_file(game.vol_paths[n], kMaxVolBytes);
         if (file) {
             game.vols[n] = std::move(*file);
         } else if (file.error() != FileError::cannot_open) {

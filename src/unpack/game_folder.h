@@ -63,7 +63,8 @@ struct GameFolder {
 };
 
 // Which VOL files a load reads: every one a used entry names, or only the one that holds the
-// first logic (all the walk of the first VOL file needs).
+// first logic, and of it only as much from its start as the walk of the first VOL file reads
+// (all the walk needs; the rest of the file is not read).
 enum class VolFilesRead { all_used, first_logics_only };
 
 Result<GameFolder, GameFolderFailure> load_game_folder(

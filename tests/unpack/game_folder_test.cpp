@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "support/named_cases.h"
 #include "support/same_bytes.h"
 #include "support/test_support.h"
+#include "unpack/version_detection.h"
 
 namespace agi::test {
 namespace {
@@ -157,6 +161,59 @@ TEST(GameFolder, FilesViewsTheBytesRead) {
     ASSERT_TRUE(files.vols[0]);
     EXPECT_EQ(files.vols[0]->size(), 1u);
     EXPECT_FALSE(files.vols[2]);
+}
+
+// Version 3 records of VOL 0, each of `stored` bytes after its header.
+Bytes version_3_records(std::size_t count, std::uint16_t stored) {
+    Bytes vol;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto low = static_cast<std::uint8_t>(stored & 0xFF);
+        const auto high = static_cast<std::uint8_t>(stored >> 8);
+        vol.insert(vol.end(), {0x12, 0x34, 0x00, low, high, low, high});
+        vol.insert(vol.end(), stored, static_cast<std::uint8_t>(i));
+    }
+    return vol;
+}
+
+// Read for the walk of the first VOL file only, the VOL file of logic 0 is read from its start
+// as far as its first ten records go when they chain, and whole when they do not: either way
+// the walk of what was read is the walk of the whole file.
+TEST(GameFolder, TheVolFileOfTheFirstLogicIsReadAsFarAsItsWalkGoes) {
+    struct Case {
+        const char* name;
+        Bytes vol;
+        bool read_whole;
+    };
+    // Ten records end past the first two parts read, and the file goes on past the third.
+    const Bytes chained = version_3_records(20, 20000);
+    Bytes broken = chained;
+    broken[9 * 20007] = 0x99;  // the tenth record does not start like one
+    const Case cases[] = {{"ten records chain", chained, false},
+                          {"the tenth record breaks the chain", broken, true},
+                          {"fewer than ten records", version_3_records(3, 20000), true}};
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        TempDir dir;
+        write_bytes(dir / "logdir", Bytes{0x00, 0x00, 0x00});
+        write_bytes(dir / "picdir", Bytes{});
+        write_bytes(dir / "viewdir", Bytes{});
+        write_bytes(dir / "snddir", Bytes{});
+        write_bytes(dir / "vol.0", example.vol);
+        auto part = load_game_folder(dir.path(), VolFilesRead::first_logics_only);
+        auto whole = load_game_folder(dir.path());
+        ASSERT_TRUE(part && whole);
+        ASSERT_TRUE(part->vols[0] && whole->vols[0]);
+        const Bytes& read = *part->vols[0];
+        EXPECT_EQ(read.size() == example.vol.size(), example.read_whole) << read.size();
+        EXPECT_PRED_FORMAT2(
+            test::SameBytes, read,
+            std::span(example.vol).first(std::min(read.size(), example.vol.size())));
+        const std::optional<Version3Walk> part_walk = walk_first_vol(part->files());
+        const std::optional<Version3Walk> whole_walk = walk_first_vol(whole->files());
+        ASSERT_TRUE(part_walk && whole_walk);
+        EXPECT_EQ(part_walk->chained, whole_walk->chained);
+        EXPECT_EQ(part_walk->says_version_3, whole_walk->says_version_3);
+    }
 }
 
 }  // namespace
