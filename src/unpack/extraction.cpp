@@ -304,7 +304,9 @@ fs::path EarlyExtraction::beside_of(const ResourceRead& resource) const {
         [](const Written& written, const std::pair<ResourceKind, int>& wanted) {
             return std::make_pair(written.kind, written.number) < wanted;
         });
-    return found == written_.end() ? fs::path() : found->beside;
+    const bool written =
+        found != written_.end() && found->kind == resource.kind && found->number == resource.number;
+    return written ? found->beside : fs::path();
 }
 
 void EarlyExtraction::remove_unsettled() {
