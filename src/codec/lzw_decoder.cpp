@@ -106,10 +106,14 @@ void copy_forward(std::uint8_t* to, const std::uint8_t* from, std::size_t length
 // compiler keeps it in registers: a store of output bytes could otherwise be any member's.
 LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {
     // Besides the bytes, only the entries defined since the last CLEAR are read, so the table
-    // starts with the bytes alone.
-    std::array<Entry, kTableEntries> table;
+    // starts with the bytes alone. Its places and lengths are kept apart, in 20 KiB rather than
+    // the 32 KiB of padded pairs, leaving more of the first-level cache to the output. A length
+    // fits 16 bits: a string is at most one byte longer than any string before it since a CLEAR.
+    std::array<const std::uint8_t*, kTableEntries> entry_from;
+    std::array<std::uint16_t, kTableEntries> entry_length;
     for (std::size_t byte = 0; byte < 256; ++byte) {
-        table[byte] = {kByteValues.data() + byte, 1};
+        entry_from[byte] = kByteValues.data() + byte;
+        entry_length[byte] = 1;
     }
     std::uint8_t* const start = output.data();
     std::uint8_t* const end = start + output.size();
@@ -163,8 +167,9 @@ LzwDecodeResult decode(std::span<const std::uint8_t> input, std::span<std::uint8
         if (code > defined_now || defined_now >= kTableEntries) [[unlikely]] {
             return failed(LzwDecodeStatus::bad_code);
         }
-        table[defined_now] = {to - previous_length, previous_length + 1};
-        const Entry entry = table[code];
+        entry_from[defined_now] = to - previous_length;
+        entry_length[defined_now] = static_cast<std::uint16_t>(previous_length + 1);
+        const Entry entry{entry_from[code], entry_length[code]};
         const std::size_t room = static_cast<std::size_t>(end - to);
         if (entry.length > room) [[unlikely]] {
             // Only the string's start fits: the stream goes on past the output.
