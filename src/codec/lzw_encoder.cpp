@@ -17,6 +17,9 @@
 //   known from the input alone: the pass prefetches it 16 bytes ahead.
 // - The pass records, per new code, the place of the entry it filled, by which the table is
 //   emptied again and the byte to restore found.
+// - A step makes at most one code, so the pass runs in stretches of as many steps as codes
+//   remain, with no test of fullness in a step; and where the pending string started need not
+//   be kept, since the step that makes the last code is a miss at that string's first byte.
 // The widths need no tracking while the dictionary grows: the reader widens by position after a
 // CLEAR, so the packing pass knows every code's width from where it stands, and writes four
 // codes at a time through a 64-bit accumulator once the whole stream is known to fit.
@@ -28,6 +31,7 @@
 
 #include "agi/codec/lzw_encoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -91,7 +95,6 @@ struct DictionaryPass {
     std::size_t code_count = 0;
     std::size_t twice_next = twice(kFirstFreeCode);
     std::size_t twice_pending = 0;  // as wide as an offset, so no step widens it
-    std::size_t pending_start = 0;  // where the pending string starts in the input
 
     bool full() const { return twice_next > twice(kLastCode); }
 
@@ -104,32 +107,34 @@ struct DictionaryPass {
             __builtin_prefetch(table.entry(input[at + kPrefetchDistance],
                                            twice(input[at + kPrefetchDistance - 1])));
         }
-        std::uint8_t* const entry = table.row(input[at]) + twice_pending;
+        const std::size_t offset = std::size_t{input[at]} * kRowBytes + twice_pending;
+        std::uint8_t* const entry = table.bytes + offset;
         const std::size_t found = load_entry(entry);
         const auto miss =
             static_cast<std::size_t>(static_cast<std::int64_t>(found - twice(256)) >> 63);
+        // Written at every step, kept by the step that moves twice_next on.
         codes[code_count] = static_cast<std::uint16_t>(twice_pending);
-        places[twice_next / 2] = static_cast<std::uint32_t>(entry - table.bytes);
+        places[twice_next / 2] = static_cast<std::uint32_t>(offset);
         store_entry(entry, found ^ ((found ^ twice_next) & miss));
         code_count += miss & 1;
         twice_next += miss & 2;
-        pending_start ^= (pending_start ^ at) & miss;
         twice_pending = found;
     }
 
     // Steps from `at` until the input ends or the dictionary is full; gives where it stopped.
+    // A step makes at most one code, so a stretch of as many steps as codes remain needs no test
+    // of fullness.
     std::size_t run(const std::uint8_t* input, std::size_t at, std::size_t size) {
         const std::size_t prefetched_end = size > kPrefetchDistance ? size - kPrefetchDistance : 0;
-        while (at < prefetched_end) {
-            step<true>(input, at++);
-            if (full()) [[unlikely]] {
-                return at;
+        while (at < size && !full()) {
+            const std::size_t codes_left = (twice(kLastCode) - twice_next) / 2 + 1;
+            const std::size_t stretch_end = std::min(size, at + codes_left);
+            const std::size_t prefetching_end = std::min(stretch_end, prefetched_end);
+            for (; at < prefetching_end; ++at) {
+                step<true>(input, at);
             }
-        }
-        while (at < size) {
-            step<false>(input, at++);
-            if (full()) [[unlikely]] {
-                return at;
+            for (; at < stretch_end; ++at) {
+                step<false>(input, at);
             }
         }
         return at;
@@ -278,6 +283,8 @@ std::optional<std::size_t> LzwEncoder::encode(std::span<const std::uint8_t> inpu
         if (!pass.full()) {
             break;
         }
+        // The step that made the last code missed, so the pending string starts at its byte.
+        const std::size_t pending_start = at - 1;
         // Full: the pending string grows while the dictionary knows it; the string that would
         // need a new code, or the end of the input (the reader defines an entry as it takes the
         // final code), writes CLEAR instead, and the input is taken up again at the first byte
@@ -292,8 +299,8 @@ std::optional<std::size_t> LzwEncoder::encode(std::span<const std::uint8_t> inpu
         }
         pass.empty();
         ++restarts;
-        at = pass.pending_start + 1;
-        pass.twice_pending = twice(bytes[pass.pending_start]);
+        at = pending_start + 1;
+        pass.twice_pending = twice(bytes[pending_start]);
     }
     pass.codes[pass.code_count++] = static_cast<std::uint16_t>(pass.twice_pending);
     pass.empty();
