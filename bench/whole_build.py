@@ -86,32 +86,17 @@ class Command:
         return statistics.median(self.seconds)
 
 
-def peak_kib(command, work):
+def peak_of_run(argv, work, folder=None, make_folder=False):
     """The median peak resident set of five runs, measured by /usr/bin/time: the getrusage of a
     child of this process would count this process's own resident set, which the child has
-    until it starts the program."""
-    peaks = []
-    for _ in range(5):
-        shutil.rmtree(command.folder, ignore_errors=True)
-        command.folder.mkdir(parents=True)
-        report = work / "time.txt"
-        subprocess.run(
-            ["/usr/bin/time", "-f", "%M", "-o", str(report), *map(str, command.argv)],
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            check=True,
-        )
-        peaks.append(int(report.read_text().split()[-1]))
-    return statistics.median(peaks)
-
-
-def peak_of_run(argv, work, folder=None):
-    """The median peak resident set of five runs of a command given in full."""
+    until it starts the program. A folder given is removed before each run, and made again
+    empty when the program wants it there."""
     peaks = []
     for _ in range(5):
         if folder is not None:
             shutil.rmtree(folder, ignore_errors=True)
+            if make_folder:
+                folder.mkdir(parents=True)
         report = work / "time.txt"
         subprocess.run(
             ["/usr/bin/time", "-f", "%M", "-o", str(report), *map(str, argv)],
@@ -122,6 +107,11 @@ def peak_of_run(argv, work, folder=None):
         )
         peaks.append(int(report.read_text().split()[-1]))
     return statistics.median(peaks)
+
+
+def peak_kib(command, work):
+    """The peak of a command that builds into its emptied folder."""
+    return peak_of_run(command.argv, work, folder=command.folder, make_folder=True)
 
 
 # The targets: (what, measured ratio, at most).
