@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every #include "..." under src/ goes down the layers, never up or sideways:
-#   cli -> pack, unpack -> render -> format -> common;  pack, unpack, cli -> codec;  codec -> nothing.
+#   respack, resunpack -> cli, pack, unpack -> render -> format -> common;  pack, unpack -> codec;
+#   codec -> nothing. Neither program includes the other's files; no library includes a program's.
 # Prints each include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -13,7 +14,9 @@ allowed() {
         render) echo "render format common" ;;
         pack) echo "pack format common agi/codec" ;;
         unpack) echo "unpack render format common agi/codec" ;;
-        cli) echo "cli pack unpack render format common agi/codec" ;;
+        cli) echo "cli common" ;;
+        respack) echo "respack cli pack unpack render format common agi/codec" ;;
+        resunpack) echo "resunpack cli pack unpack render format common agi/codec" ;;
         *) echo "" ;;
     esac
 }

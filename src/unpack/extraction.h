@@ -9,37 +9,9 @@
 #include "common/resource_kind.h"
 #include "common/result.h"
 #include "unpack/game_reader.h"
+#include "unpack/output_files.h"
 
 namespace agi {
-
-enum class ExtractionError {
-    cannot_create_folder,
-    cannot_write_file,  // no part of it is left behind
-    stopped,            // the program was asked to stop: the file was not put in place
-};
-
-// Whether the program has been asked to stop (by a signal). A file being written when it is
-// asked is removed instead of being put in place, and no other file is written.
-using StopRequested = bool (*)();
-
-struct ExtractionFailure {
-    ExtractionError error = ExtractionError::cannot_write_file;
-    std::filesystem::path path;
-};
-
-// Makes `folder` and the folders above it when missing, and removes from it the temporary files
-// that an earlier run stopped while writing left (see is_leftover_temporary_file).
-Result<void, ExtractionFailure> create_output_folder(const std::filesystem::path& folder);
-
-// Whether a file name is one of write_whole_file's temporary files, "logic.3.resunpack-0":
-// a name resunpack writes (a resource file, a directory file, a resource's PNG drawing), then
-// ".resunpack-" and the attempt, 0 to 99. Only such files are removed as leftovers.
-bool is_leftover_temporary_file(std::string_view name);
-
-// Replaces the file at `path` whole with `bytes`, or leaves it as it was.
-Result<void, ExtractionFailure> write_whole_file(const std::filesystem::path& path,
-                                                 std::span<const std::uint8_t> bytes,
-                                                 StopRequested stop_requested = nullptr);
 
 // Writes the resources of a game into `folder` while the game is read (as its RecordSink), so that
 // their bytes are not all held until the reading is done: each under its name when that is free,
@@ -87,7 +59,7 @@ private:
 // Files of these names are replaced; nothing else in the folder is touched. With the
 // EarlyExtraction that the reading was given, it puts in place what that took, and writes the
 // rest.
-Result<void, ExtractionFailure> write_extraction(
+Result<void, OutputFailure> write_extraction(
     const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
     const std::filesystem::path& folder, StopRequested stop_requested = nullptr,
     EarlyExtraction* early = nullptr);

@@ -11,10 +11,10 @@
 
 #include <random>
 
-#include "fault_support.h"
-#include "program_text.h"
-#include "running_program.h"
+#include "support/fault_support.h"
 #include "support/game_bytes.h"
+#include "support/program_text.h"
+#include "support/running_program.h"
 #include "support/same_bytes.h"
 #include "support/skips.h"
 #include "support/test_resources.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fault_support.h"
-#include "program_text.h"
+#include "support/fault_support.h"
 #include "support/game_bytes.h"
+#include "support/program_text.h"
 #include "support/same_bytes.h"
 #include "support/skips.h"
 #include "support/test_resources.h"

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #endif
 
-#include "cli/fault_support.h"
-#include "cli/program_text.h"
+#include "support/fault_support.h"
+#include "support/program_text.h"
 #include "support/same_bytes.h"
 #include "support/skips.h"
 

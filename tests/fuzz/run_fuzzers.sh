@@ -47,7 +47,7 @@ for game in "$games"/*/; do
     fi
 done
 respack=$build/respack
-[ -x "$respack" ] || respack=$build/src/cli/respack
+[ -x "$respack" ] || respack=$build/src/respack/respack
 for entry in "${builds[@]}"; do
     IFS=: read -r name res dir <<<"$entry"
     for mode in normal big; do

@@ -99,14 +99,14 @@ TEST(Extraction, ReportsThePathItCannotWrite) {
     write_bytes(dir / "file", Bytes{});
     auto into_a_file = write_extraction(reading, game.files().directories, dir / "file");
     ASSERT_FALSE(into_a_file);
-    EXPECT_EQ(into_a_file.error().error, ExtractionError::cannot_create_folder);
+    EXPECT_EQ(into_a_file.error().error, OutputError::cannot_create_folder);
     EXPECT_EQ(into_a_file.error().path, dir / "file");
 
     const fs::path out = dir / "out";
     fs::create_directories(out / "logic.1");  // a folder where the resource file goes
     auto onto_a_folder = write_extraction(reading, game.files().directories, out);
     ASSERT_FALSE(onto_a_folder);
-    EXPECT_EQ(onto_a_folder.error().error, ExtractionError::cannot_write_file);
+    EXPECT_EQ(onto_a_folder.error().error, OutputError::cannot_write_file);
     EXPECT_EQ(onto_a_folder.error().path, out / "logic.1");
 }
 
@@ -131,7 +131,7 @@ TEST(WriteWholeFile, ReplacesATakenNameWithoutWritingThroughItsLinks) {
     }
     auto written = write_whole_file(dir / "logic.1", Bytes{0x55});
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().error, ExtractionError::cannot_write_file);
+    EXPECT_EQ(written.error().error, OutputError::cannot_write_file);
     EXPECT_EQ(written.error().path, dir / "logic.1");
     EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(dir.path()), expected);
 
@@ -242,7 +242,7 @@ TEST(EarlyExtraction, AStopOrAnExtractionGivenUpLeavesWholeFilesOnlyAndNoTempora
     auto written =
         write_extraction(reading, files.directories, out, stop_at_the_chosen_look, &early);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().error, ExtractionError::stopped);
+    EXPECT_EQ(written.error().error, OutputError::stopped);
     if (!reading.resources[1].taken) {
         // Where no file can be written unnamed nothing is taken, and the files are written in
         // turn after the reading (tested above without an EarlyExtraction).
@@ -351,7 +351,7 @@ TEST(Extraction, AStopLeavesEveryFileWholeOrAsItWasAndNoTemporaryFile) {
             continue;
         }
         ASSERT_FALSE(written);
-        EXPECT_EQ(written.error().error, ExtractionError::stopped);
+        EXPECT_EQ(written.error().error, OutputError::stopped);
         std::map<std::string, Bytes> expected{{"logic.1", {0xEE}}};
         const std::vector<std::pair<std::string, Bytes>> in_order{
             {"logic.0", {0x01}}, {"logic.1", {0x02}},

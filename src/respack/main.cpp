@@ -1,0 +1,116 @@
+// respack: builds the VOL files and directory files of an AGI game from its single resource
+// files and its directory files.
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+#include "cli/program_arguments.h"
+#include "cli/standard_streams.h"
+#include "cli/stop_signals.h"
+#include "common/folder_lock.h"
+#include "common/path_text.h"
+#include "pack/build.h"
+#include "respack/command_line.h"
+#include "respack/messages.h"
+#include "respack/reader_warning.h"
+#include "respack/standard_console.h"
+
+namespace {
+
+constexpr int kExitFatal = 1;
+constexpr int kExitSomeRecordsFailed = 2;
+constexpr int kExitOptionsUnread = 3;
+
+// Held in the output folder for the whole run; a folder that cannot take it (one that does not
+// exist, say) is reported by the build's own messages. A folder or a link of that name refuses
+// the run: it would go on unlocked.
+constexpr std::string_view kLockFileName = ".respack.lock";
+
+int finish(int status) {
+    return agi::finish_output(status, kExitFatal, "respack");
+}
+
+// The build, with the output folder locked. A build that is stopped ends the program here, with
+// the lock released.
+int build_locked(const agi::BuildSettings& settings) {
+    agi::StandardConsole console;
+    auto build = agi::run_build(settings, console);
+    if (agi::caught_stop_signal() != 0) {
+        return -agi::caught_stop_signal();
+    }
+    if (!build && build.error().error == agi::BuildError::messages_lost) {
+        std::cerr << "respack: cannot write standard output\n";
+        return kExitFatal;
+    }
+    if (!build) {
+        std::cout << agi::respack_message(build.error());
+        return finish(kExitFatal);
+    }
+    std::cout << agi::kDone << std::flush;
+    agi::print_reader_warnings(std::cerr, settings);
+    if (build->record_failed) {
+        return finish(kExitSomeRecordsFailed);
+    }
+    return finish(build->options_unreadable ? kExitOptionsUnread : EXIT_SUCCESS);
+}
+
+// The whole program, on its arguments as UTF-8 text.
+int run(int argc, const char* const* argv) {
+    agi::keep_standard_streams_open();
+    agi::ignore_file_size_signal();
+    if (std::optional<agi::RespackInfoRequest> request = agi::respack_info_request(argc, argv)) {
+        agi::print_respack_info(std::cout, *request);
+        return finish(EXIT_SUCCESS);
+    }
+    agi::catch_stop_signals();
+    agi::print_respack_banner(std::cout);
+    auto settings = agi::parse_respack_command_line(argc, argv, std::cout);
+    if (!settings) {
+        // Only a mistake ends with an error status, so that a script does not go on unbuilt.
+        return finish(settings.error() == agi::CommandLineRefusal::no_arguments ? EXIT_SUCCESS
+                                                                                : kExitFatal);
+    }
+    // Building there would replace the game's own directory and VOL files.
+    if (agi::is_same_file(settings->output_path, settings->dir_path)) {
+        std::cout << agi::respack_message(
+            {agi::BuildError::output_is_dir_path, settings->output_path});
+        return finish(kExitFatal);
+    }
+    int status = kExitFatal;
+    {
+        // Two runs into one folder would interleave their builds.
+        auto lock = agi::FolderLock::acquire(settings->output_path, kLockFileName);
+        if (!lock && lock.error() == agi::FolderLockError::held_elsewhere) {
+            std::cout << agi::respack_message(
+                {agi::BuildError::output_in_use, settings->output_path});
+            return finish(kExitFatal);
+        }
+        if (!lock && lock.error() == agi::FolderLockError::name_taken) {
+            std::cout << agi::respack_message(
+                {agi::BuildError::lock_name_taken, settings->output_path / kLockFileName});
+            return finish(kExitFatal);
+        }
+        status = build_locked(*settings);
+    }
+    if (status < 0) {
+        std::cout.flush();
+        agi::end_by_stop_signal(-status);
+    }
+    return status;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Wide arguments: see ProgramArguments.
+int wmain(int argc, wchar_t** argv) {
+    agi::use_utf8_console();
+    const agi::ProgramArguments arguments(argc, argv);
+    return run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}
+#endif

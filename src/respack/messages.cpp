@@ -1,0 +1,61 @@
+#include "respack/messages.h"
+
+#include "common/path_text.h"
+
+namespace agi {
+
+std::string pass_heading(ResourceKind kind) {
+    return "\nProcessing " + std::string(kind_name(kind)) + "s\n\n";
+}
+
+std::string entry_line(ResourceKind kind, std::size_t number) {
+    return std::string(kind_name(kind)) + "." + std::to_string(number) + "\n";
+}
+
+std::string respack_message(const BuildFailure& failure) {
+    const std::string path = path_text(failure.path);
+    switch (failure.error) {
+        case BuildError::output_is_dir_path:
+            return "Error output path " + path + " is the dir path\n";
+        case BuildError::output_in_use:
+            return "Error output path " + path + " is in use by another respack run\n";
+        case BuildError::lock_name_taken:
+            return "Error lock file " + path + " is not a regular file\n";
+        case BuildError::staging_unmakeable:
+            return "Error creating build folder " + path + "\n";
+        case BuildError::stopped:
+        case BuildError::messages_lost:
+            return "";
+        case BuildError::new_file_not_placed:
+            return "Error moving the new build to " + path + "\n";
+        case BuildError::staging_not_removed:
+            return "Error removing build folder " + path + "\n";
+        case BuildError::earlier_result_not_removed:
+            return "Error removing " + path + " of an earlier build\n";
+        case BuildError::directory_unopenable:
+            return "Error opening directory file " + path;
+        case BuildError::new_directory_unopenable:
+            return "Error opening new directory file " + path;
+        case BuildError::new_directory_write_failed:
+            return "Error writing new directory file " + path;
+        case BuildError::new_directory_too_large:
+            return "Error new directory file " + path + " is larger than 65535 bytes";
+        case BuildError::options_unreadable:
+            return "Error reading options file " + path + ": the resource is stored as it is\n";
+        case BuildError::resource_unreadable:
+            return "Error opening resource file " + path + "\n";
+        case BuildError::resource_too_large:
+            return "Error resource file " + path + " is larger than 65535 bytes\n";
+        case BuildError::no_vol_left:
+            return "Error no VOL file left for " + path + "\n";
+        case BuildError::vol_unopenable:
+            return "Error opening VOL file " + path + "\n";
+        case BuildError::vol_full:
+            return "Error VOL file " + path + " is full\n";
+        case BuildError::vol_write_failed:
+            return "Error writing VOL file " + path + "\n";
+    }
+    return "";
+}
+
+}  // namespace agi

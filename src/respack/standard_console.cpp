@@ -1,0 +1,40 @@
+#include "respack/standard_console.h"
+
+#include "cli/stop_signals.h"
+#include "respack/line_wait.h"
+#include "respack/messages.h"
+
+namespace agi {
+
+void StandardConsole::pass_started(ResourceKind kind) {
+    std::cout << pass_heading(kind);
+}
+
+void StandardConsole::entry(ResourceKind kind, std::size_t number) {
+    std::cout << entry_line(kind, number);
+}
+
+void StandardConsole::compression_disabled() {
+    std::cout << kCompressionDisabled;
+}
+
+void StandardConsole::record_failed(const BuildFailure& failure) {
+    // Flushed first, so the user sees the message before the program waits.
+    std::cout << respack_message(failure) << std::flush;
+    wait_for_line(std::cerr);
+}
+
+void StandardConsole::warn(const BuildFailure& failure) {
+    std::cout << respack_message(failure);
+}
+
+bool StandardConsole::told_whole() {
+    std::cout.flush();
+    return static_cast<bool>(std::cout);
+}
+
+bool StandardConsole::stop_requested() {
+    return caught_stop_signal() != 0;
+}
+
+}  // namespace agi

@@ -1,0 +1,154 @@
+#include "resunpack/command_line.h"
+
+#include <string_view>
+
+#include "common/path_text.h"
+#include "common/version.h"
+
+namespace agi {
+namespace {
+
+void print_usage(std::ostream& out) {
+    out << "Usage   : resunpack [options] game-path output-path\n"
+           "          resunpack -t [options] game-path\n"
+           "          resunpack --png[=scummvm] [options] game-path output-path\n"
+           "          resunpack --diff [options] game-path other-game-path\n"
+           "Options : -v2   Read version 2 resource headers\n"
+           "          -v3   Read version 3 resource headers\n"
+           "          -t    Check every resource, write nothing\n"
+           "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
+           "          --diff Compare two games resource by resource\n"
+           "          --json Print the check or the comparison as JSON\n";
+}
+
+struct Switches {
+    bool check_only = false;
+    bool version_2 = false;
+    bool version_3 = false;
+    std::optional<PictureRules> png;
+    bool diff = false;
+    bool json = false;
+};
+
+// Sets the switch's field; false when the argument is no switch.
+bool apply_switch(std::string_view argument, Switches& switches) {
+    if (argument == "-v2" || argument == "-V2") {
+        switches.version_2 = true;
+    } else if (argument == "-v3" || argument == "-V3") {
+        switches.version_3 = true;
+    } else if (argument == "-t" || argument == "-T") {
+        switches.check_only = true;
+    } else if (argument == "--png") {
+        switches.png = PictureRules::original;
+    } else if (argument == "--png=scummvm") {
+        switches.png = PictureRules::scummvm;
+    } else if (argument == "--diff") {
+        switches.diff = true;
+    } else if (argument == "--json") {
+        switches.json = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<UnpackSettings> refuse(std::ostream& out, std::string_view reason) {
+    out << reason;
+    print_usage(out);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InfoRequest> info_request(int argc, const char* const* argv) {
+    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
+        const std::string_view argument = argv[next];
+        if (argument == "--help") {
+            return InfoRequest::help;
+        }
+        if (argument == "--version") {
+            return InfoRequest::version;
+        }
+    }
+    return std::nullopt;
+}
+
+void print_info(std::ostream& out, InfoRequest request) {
+    if (request == InfoRequest::help) {
+        print_usage(out);
+    } else {
+        out << "resunpack " << kProgramVersion << "\n";
+    }
+}
+
+bool json_requested(int argc, const char* const* argv) {
+    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
+        if (std::string_view(argv[next]) == "--json") {
+            return true;
+        }
+    }
+    return false;
+}
+
+void print_resunpack_banner(std::ostream& out) {
+    out << "\nAGI resunpack\nVersion " << kProgramVersion << "\n\n";
+}
+
+std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char* const* argv,
+                                                           std::ostream& out) {
+    if (argc <= 1) {
+        return refuse(out, "");
+    }
+    Switches switches;
+    int next = 1;
+    // As in respack: every argument that begins with "-" up to the first path is a switch.
+    for (; next < argc && argv[next][0] == '-'; ++next) {
+        if (!apply_switch(argv[next], switches)) {
+            out << "Invalid option: " << argv[next] << "\n\n";
+            print_usage(out);
+            return std::nullopt;
+        }
+    }
+    if (switches.version_2 && switches.version_3) {
+        return refuse(out, "Can't use -v2 with -v3\n\n");
+    }
+    if (switches.check_only && switches.png) {
+        return refuse(out, "Can't use -t with --png\n\n");
+    }
+    if (switches.diff && switches.check_only) {
+        return refuse(out, "Can't use --diff with -t\n\n");
+    }
+    if (switches.diff && switches.png) {
+        return refuse(out, "Can't use --diff with --png\n\n");
+    }
+    if (switches.json && !switches.check_only && !switches.diff) {
+        return refuse(out, "Can't use --json without -t or --diff\n\n");
+    }
+    // A check needs only the game; an output path after it is allowed and unused, so that the
+    // command line of an extraction can be checked by adding -t.
+    const int paths = argc - next;
+    const int needed = switches.check_only ? 1 : 2;
+    if (paths < needed) {
+        return refuse(out, "Not enough parameters\n\n");
+    }
+    if (paths > 2) {
+        return refuse(out, "Too many parameters\n\n");
+    }
+    UnpackSettings settings;
+    settings.check_only = switches.check_only;
+    settings.png = switches.png;
+    settings.diff = switches.diff;
+    settings.json = switches.json;
+    if (switches.version_2) {
+        settings.forced_version = HeaderVersion::v2;
+    } else if (switches.version_3) {
+        settings.forced_version = HeaderVersion::v3;
+    }
+    settings.game_path = path_from_text(argv[next]);
+    if (!settings.check_only) {
+        settings.output_path = path_from_text(argv[next + 1]);
+    }
+    return settings;
+}
+
+}  // namespace agi

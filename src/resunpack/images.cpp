@@ -1,0 +1,72 @@
+#include "resunpack/images.h"
+
+#include <string>
+
+#include "format/file_names.h"
+#include "render/view_sheet.h"
+#include "resunpack/messages.h"
+#include "resunpack/png_encoding.h"
+
+namespace agi {
+namespace fs = std::filesystem;
+
+namespace {
+
+Result<void, OutputFailure> write_png(const fs::path& path, const IndexedImage& image,
+                                      StopRequested stop_requested) {
+    const std::vector<std::uint8_t> png = encode_png(image);
+    if (png.empty()) {
+        return Failure{OutputFailure{OutputError::cannot_write_file, path}};
+    }
+    return write_whole_file(path, png, stop_requested);
+}
+
+}  // namespace
+
+Result<ImagesWritten, OutputFailure> write_images(const GameReading& reading, PictureRules rules,
+                                                  const fs::path& folder, std::ostream& warnings,
+                                                  StopRequested stop_requested) {
+    auto created = create_output_folder(folder);
+    if (!created) {
+        return Failure{created.error()};
+    }
+    ImagesWritten written;
+    for (const ResourceRead& resource : reading.resources) {
+        if (resource.record.fault) {
+            continue;
+        }
+        const std::string name = resource_file_name(resource.kind, resource.number);
+        if (resource.kind == ResourceKind::picture) {
+            const PictureScreens screens = draw_picture(resource.record.bytes, rules);
+            if (screens.problem) {
+                warnings << picture_warning_message(name, *screens.problem);
+            }
+            auto visual = write_png(folder / (name + ".png"), screens.visual, stop_requested);
+            if (!visual) {
+                return Failure{visual.error()};
+            }
+            auto priority =
+                write_png(folder / (name + ".priority.png"), screens.priority, stop_requested);
+            if (!priority) {
+                return Failure{priority.error()};
+            }
+            ++written.pictures;
+        } else if (resource.kind == ResourceKind::view) {
+            const ViewSheet sheet = draw_view_sheet(resource.record.bytes);
+            if (sheet.problem) {
+                warnings << view_warning_message(name, *sheet.problem);
+            }
+            if (sheet.image.pixels.empty()) {
+                continue;
+            }
+            auto drawn = write_png(folder / (name + ".png"), sheet.image, stop_requested);
+            if (!drawn) {
+                return Failure{drawn.error()};
+            }
+            ++written.views;
+        }
+    }
+    return written;
+}
+
+}  // namespace agi

@@ -1,0 +1,221 @@
+// resunpack: reads an AGI game's directory and VOL files back into single resource files and
+// directory files, or with -t only checks that every record reads cleanly.
+
+#include <iostream>
+#include <optional>
+
+#include "cli/program_arguments.h"
+#include "cli/standard_streams.h"
+#include "cli/stop_signals.h"
+#include "common/path_text.h"
+#include "resunpack/check_report.h"
+#include "resunpack/command_line.h"
+#include "resunpack/diff_report.h"
+#include "resunpack/images.h"
+#include "resunpack/json_documents.h"
+#include "resunpack/messages.h"
+#include "unpack/extraction.h"
+#include "unpack/game_diff.h"
+#include "unpack/game_folder.h"
+#include "unpack/game_reader.h"
+
+namespace {
+
+constexpr int kExitClean = 0;
+constexpr int kExitFaultyResources = 1;
+constexpr int kExitUnusable = 2;  // a usage error, an unreadable game folder, a failed write
+
+int finish(int status) {
+    return agi::finish_output(status, kExitUnusable, "resunpack");
+}
+
+bool stop_requested() {
+    return agi::caught_stop_signal() != 0;
+}
+
+// A stop signal caught while files were written ends the run once the file being written is
+// removed (or, after the last, is in place), as the signal would have ended it.
+void end_if_stopped() {
+    if (stop_requested()) {
+        std::cout.flush();
+        agi::end_by_stop_signal(agi::caught_stop_signal());
+    }
+}
+
+bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& game,
+                  const agi::GameReading& reading, agi::EarlyExtraction& early) {
+    const agi::GameFiles files = game.files();
+    auto written_all = agi::write_extraction(reading, files.directories, settings.output_path,
+                                             stop_requested, &early);
+    end_if_stopped();
+    if (!written_all) {
+        std::cout << agi::resunpack_message(written_all.error());
+        return false;
+    }
+    const std::size_t written = reading.resources.size() - reading.fault_count();
+    std::cout << "Wrote " << written << " resource files and 4 directory files to "
+              << agi::path_text(settings.output_path) << "\n";
+    agi::print_rebuild_line(std::cout, game, reading, settings.output_path);
+    return true;
+}
+
+bool write_png_files(const agi::UnpackSettings& settings, const agi::GameReading& reading) {
+    // The warnings of a drawing go to standard error, after what is printed so far.
+    std::cout.flush();
+    auto written =
+        agi::write_images(reading, *settings.png, settings.output_path, std::cerr, stop_requested);
+    end_if_stopped();
+    if (!written) {
+        std::cout << agi::resunpack_message(written.error());
+        return false;
+    }
+    std::cout << "Wrote " << written->pictures << " pictures (visual and priority screens) and "
+              << written->views << " views as PNG files to " << agi::path_text(settings.output_path)
+              << "\n";
+    return true;
+}
+
+constexpr int kExitGamesDiffer = 1;
+
+// A game folder and its reading, as the check reads it.
+struct ReadGame {
+    agi::GameFolder folder;
+    agi::GameReading reading;
+};
+
+agi::Result<ReadGame, agi::GameFolderFailure> read_game_folder(const agi::UnpackSettings& settings,
+                                                               const std::filesystem::path& path) {
+    auto loaded = agi::load_game_folder(path);
+    if (!loaded) {
+        return agi::Failure{loaded.error()};
+    }
+    ReadGame game{std::move(*loaded), {}};
+    game.reading = agi::read_game(game.folder.files(), settings.forced_version);
+    return game;
+}
+
+// An unreadable game folder: its message, as JSON with --json.
+int refuse_game(const agi::UnpackSettings& settings, const agi::GameFolderFailure& failure) {
+    const std::string message = agi::resunpack_message(failure);
+    if (settings.json) {
+        std::cout << agi::error_json(settings.diff ? "diff" : "check", message, kExitUnusable);
+    } else {
+        std::cout << message;
+    }
+    return kExitUnusable;
+}
+
+// --diff: both games are read whole before anything is compared.
+int run_diff(const agi::UnpackSettings& settings) {
+    auto first = read_game_folder(settings, settings.game_path);
+    if (!first) {
+        return refuse_game(settings, first.error());
+    }
+    auto second = read_game_folder(settings, settings.output_path);
+    if (!second) {
+        return refuse_game(settings, second.error());
+    }
+    const agi::GameDiff diff = agi::diff_games(first->reading, second->reading);
+    const int status = diff.same() ? kExitClean : kExitGamesDiffer;
+    const agi::ReportedGame first_game{settings.game_path, first->folder, first->reading};
+    const agi::ReportedGame second_game{settings.output_path, second->folder, second->reading};
+    if (settings.json) {
+        std::cout << agi::diff_json(first_game, second_game, diff, status);
+        return status;
+    }
+    agi::print_game_line(std::cout, settings.game_path, first->folder, first->reading);
+    agi::print_game_line(std::cout, settings.output_path, second->folder, second->reading);
+    agi::print_differences(std::cout, first_game, second_game, diff);
+    agi::print_diff_summary(std::cout, diff);
+    std::cout << "Done!\n\n";
+    return status;
+}
+
+// -t --json: the whole check as one document.
+int run_json_check(const agi::UnpackSettings& settings) {
+    auto game = read_game_folder(settings, settings.game_path);
+    if (!game) {
+        return refuse_game(settings, game.error());
+    }
+    const int status = game->reading.fault_count() > 0 ? kExitFaultyResources : kExitClean;
+    std::cout << agi::check_json({settings.game_path, game->folder, game->reading},
+                                 agi::judge_readers(game->folder.files(), game->reading), status);
+    return status;
+}
+
+// The whole program, on its arguments as UTF-8 text.
+int run(int argc, const char* const* argv) {
+    if (std::optional<agi::InfoRequest> request = agi::info_request(argc, argv)) {
+        agi::print_info(std::cout, *request);
+        return finish(kExitClean);
+    }
+    agi::ignore_file_size_signal();
+    if (!agi::json_requested(argc, argv)) {
+        agi::print_resunpack_banner(std::cout);
+    }
+    std::optional<agi::UnpackSettings> settings =
+        agi::parse_resunpack_command_line(argc, argv, std::cout);
+    if (!settings) {
+        return finish(kExitUnusable);
+    }
+    if (settings->diff) {
+        return finish(run_diff(*settings));
+    }
+    if (settings->json) {
+        return finish(run_json_check(*settings));
+    }
+    // Nothing in the game folder is ever changed.
+    if (!settings->check_only && agi::is_same_file(settings->output_path, settings->game_path)) {
+        std::cout << agi::resunpack_message(
+            {agi::GameFolderError::output_is_game_folder, settings->output_path, {}});
+        return finish(kExitUnusable);
+    }
+    if (!settings->check_only) {
+        agi::catch_stop_signals();
+    }
+    auto loaded = agi::load_game_folder(settings->game_path);
+    if (!loaded) {
+        std::cout << agi::resunpack_message(loaded.error());
+        return finish(kExitUnusable);
+    }
+    const agi::GameFolder& game = *loaded;
+    const bool extracting = !settings->check_only && !settings->png;
+    // An extraction writes each resource as soon as it is read, rather than hold them all.
+    agi::EarlyExtraction early(settings->output_path, stop_requested);
+    // The check alone prints what the records are, never their bytes.
+    const agi::GameReading reading = agi::read_game(
+        game.files(), settings->forced_version,
+        settings->check_only && !settings->png ? agi::RecordBytes::dropped : agi::RecordBytes::kept,
+        extracting ? &early : nullptr);
+
+    agi::print_game_line(std::cout, settings->game_path, game, reading);
+    agi::print_faults(std::cout, game, reading);
+    agi::print_summary(std::cout, reading);
+    if (settings->check_only) {
+        agi::print_readers(std::cout, game, agi::judge_readers(game.files(), reading));
+    }
+    if (settings->png) {
+        if (!write_png_files(*settings, reading)) {
+            return finish(kExitUnusable);
+        }
+    } else if (extracting && !write_output(*settings, game, reading, early)) {
+        return finish(kExitUnusable);
+    }
+    std::cout << "Done!\n\n";
+    return finish(reading.fault_count() > 0 ? kExitFaultyResources : kExitClean);
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Wide arguments: see ProgramArguments.
+int wmain(int argc, wchar_t** argv) {
+    agi::use_utf8_console();
+    const agi::ProgramArguments arguments(argc, argv);
+    return run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}
+#endif

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "render/picture_drawing.h"
+#include "render/view_sheet.h"
+#include "unpack/game_folder.h"
+#include "unpack/output_files.h"
+
+namespace agi {
+
+// The exact text resunpack prints for a game folder it cannot read, and for an extraction it
+// cannot write.
+std::string resunpack_message(const GameFolderFailure& failure);
+std::string resunpack_message(const OutputFailure& failure);
+
+// The warning line of a picture or view (`name`, such as "picture.3") that draws with a fault.
+std::string picture_warning_message(const std::string& name, const PictureProblem& problem);
+std::string view_warning_message(const std::string& name, const ViewProblem& problem);
+
+}  // namespace agi
