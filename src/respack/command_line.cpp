@@ -17,7 +17,10 @@ void print_usage(std::ostream& out) {
            "Options : -v3   Write version 3 resource headers\n"
            "          -c\tCompress resources (v3 only)\n"
            "          -b    Build one big vol file\n"
-           "          -gID  Write one combined directory IDDIR (v3 only)\n";
+           "          -gID  Write one combined directory IDDIR (v3 only)\n"
+           "          -q    Print only what goes wrong\n"
+           "          -h    Print this text (also --help)\n"
+           "          --version Print the version\n";
 }
 
 Failure<CommandLineRefusal> refuse(std::ostream& out, std::string_view reason) {
@@ -71,6 +74,8 @@ bool apply_switch(std::string_view argument, BuildSettings& settings) {
         settings.compress = true;
     } else if (argument == "-b" || argument == "-B") {
         settings.one_big_vol = true;
+    } else if (argument == "-q" || argument == "-Q") {
+        // Read before the command line is (leading_switch_given): it decides what is printed.
     } else {
         return false;
     }
@@ -83,21 +88,8 @@ void print_respack_banner(std::ostream& out) {
     out << "\nAGI respack\nVersion " << kProgramVersion << "\n\n";
 }
 
-std::optional<RespackInfoRequest> respack_info_request(int argc, const char* const* argv) {
-    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
-        const std::string_view argument = argv[next];
-        if (argument == "-h" || argument == "-H" || argument == "--help") {
-            return RespackInfoRequest::help;
-        }
-        if (argument == "--version") {
-            return RespackInfoRequest::version;
-        }
-    }
-    return std::nullopt;
-}
-
-void print_respack_info(std::ostream& out, RespackInfoRequest request) {
-    if (request == RespackInfoRequest::help) {
+void print_respack_info(std::ostream& out, InfoRequest request) {
+    if (request == InfoRequest::help) {
         print_usage(out);
     } else {
         out << "respack " << kProgramVersion << "\n";
@@ -137,7 +129,7 @@ Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
                       "Can't use a combined directory with version 2! Use with -v3 option.\n\n");
     }
     if (argc - next < 3) {
-        return refuse(out, "No enough parameters\n\n");
+        return refuse(out, "Not enough parameters\n\n");
     }
     // An empty path would be taken for the current folder: a script's unset variable would
     // build there, or over the game's own directory files.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <ostream>
 
+#include "cli/leading_switches.h"
 #include "common/result.h"
 #include "pack/build_settings.h"
 
@@ -21,11 +21,7 @@ Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
 
 void print_respack_banner(std::ostream& out);
 
-// What -h, --help and --version ask for, when one comes among the switches.
-enum class RespackInfoRequest { help, version };
-std::optional<RespackInfoRequest> respack_info_request(int argc, const char* const* argv);
-
 // The usage text for -h and --help, "respack 1.2\n" for --version.
-void print_respack_info(std::ostream& out, RespackInfoRequest request);
+void print_respack_info(std::ostream& out, InfoRequest request);
 
 }  // namespace agi

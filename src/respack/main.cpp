@@ -5,7 +5,9 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/leading_switches.h"
 #include "cli/program_arguments.h"
+#include "cli/program_output.h"
 #include "cli/standard_streams.h"
 #include "cli/stop_signals.h"
 #include "common/folder_lock.h"
@@ -33,8 +35,8 @@ int finish(int status) {
 
 // The build, with the output folder locked. A build that is stopped ends the program here, with
 // the lock released.
-int build_locked(const agi::BuildSettings& settings) {
-    agi::StandardConsole console;
+int build_locked(const agi::BuildSettings& settings, const agi::ProgramOutput& output) {
+    agi::StandardConsole console(output);
     auto build = agi::run_build(settings, console);
     if (agi::caught_stop_signal() != 0) {
         return -agi::caught_stop_signal();
@@ -44,10 +46,11 @@ int build_locked(const agi::BuildSettings& settings) {
         return kExitFatal;
     }
     if (!build) {
-        std::cout << agi::respack_message(build.error());
+        output.findings() << agi::respack_message(build.error());
         return finish(kExitFatal);
     }
-    std::cout << agi::kDone << std::flush;
+    output.report() << agi::kDone;
+    std::cout.flush();
     agi::print_reader_warnings(std::cerr, settings);
     if (build->record_failed) {
         return finish(kExitSomeRecordsFailed);
@@ -59,13 +62,14 @@ int build_locked(const agi::BuildSettings& settings) {
 int run(int argc, const char* const* argv) {
     agi::keep_standard_streams_open();
     agi::ignore_file_size_signal();
-    if (std::optional<agi::RespackInfoRequest> request = agi::respack_info_request(argc, argv)) {
+    if (std::optional<agi::InfoRequest> request = agi::info_request(argc, argv)) {
         agi::print_respack_info(std::cout, *request);
         return finish(EXIT_SUCCESS);
     }
     agi::catch_stop_signals();
-    agi::print_respack_banner(std::cout);
-    auto settings = agi::parse_respack_command_line(argc, argv, std::cout);
+    const agi::ProgramOutput output(agi::leading_switch_given(argc, argv, {"-q", "-Q"}));
+    agi::print_respack_banner(output.report());
+    auto settings = agi::parse_respack_command_line(argc, argv, output.findings());
     if (!settings) {
         // Only a mistake ends with an error status, so that a script does not go on unbuilt.
         return finish(settings.error() == agi::CommandLineRefusal::no_arguments ? EXIT_SUCCESS
@@ -73,7 +77,7 @@ int run(int argc, const char* const* argv) {
     }
     // Building there would replace the game's own directory and VOL files.
     if (agi::is_same_file(settings->output_path, settings->dir_path)) {
-        std::cout << agi::respack_message(
+        output.findings() << agi::respack_message(
             {agi::BuildError::output_is_dir_path, settings->output_path});
         return finish(kExitFatal);
     }
@@ -82,16 +86,16 @@ int run(int argc, const char* const* argv) {
         // Two runs into one folder would interleave their builds.
         auto lock = agi::FolderLock::acquire(settings->output_path, kLockFileName);
         if (!lock && lock.error() == agi::FolderLockError::held_elsewhere) {
-            std::cout << agi::respack_message(
+            output.findings() << agi::respack_message(
                 {agi::BuildError::output_in_use, settings->output_path});
             return finish(kExitFatal);
         }
         if (!lock && lock.error() == agi::FolderLockError::name_taken) {
-            std::cout << agi::respack_message(
+            output.findings() << agi::respack_message(
                 {agi::BuildError::lock_name_taken, settings->output_path / kLockFileName});
             return finish(kExitFatal);
         }
-        status = build_locked(*settings);
+        status = build_locked(*settings, output);
     }
     if (status < 0) {
         std::cout.flush();

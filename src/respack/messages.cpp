@@ -33,13 +33,13 @@ std::string respack_message(const BuildFailure& failure) {
         case BuildError::earlier_result_not_removed:
             return "Error removing " + path + " of an earlier build\n";
         case BuildError::directory_unopenable:
-            return "Error opening directory file " + path;
+            return "Error opening directory file " + path + "\n";
         case BuildError::new_directory_unopenable:
-            return "Error opening new directory file " + path;
+            return "Error opening new directory file " + path + "\n";
         case BuildError::new_directory_write_failed:
-            return "Error writing new directory file " + path;
+            return "Error writing new directory file " + path + "\n";
         case BuildError::new_directory_too_large:
-            return "Error new directory file " + path + " is larger than 65535 bytes";
+            return "Error new directory file " + path + " is larger than 65535 bytes\n";
         case BuildError::options_unreadable:
             return "Error reading options file " + path + ": the resource is stored as it is\n";
         case BuildError::resource_unreadable:

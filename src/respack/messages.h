@@ -23,9 +23,8 @@ inline constexpr std::string_view kCompressionDisabled = "Compression disabled\n
 // "Done!\n\n": the build is in place; a blank line follows.
 inline constexpr std::string_view kDone = "Done!\n\n";
 
-// The exact text respack prints for a failure: one line each, except those that end the build
-// with a directory file (opening, writing or the size of one), which have no line end. A
-// stopped build prints nothing.
+// The exact text respack prints for a failure: one line each, with its line end. A stopped
+// build prints nothing.
 std::string respack_message(const BuildFailure& failure);
 
 }  // namespace agi

@@ -1,5 +1,7 @@
 #include "respack/standard_console.h"
 
+#include <iostream>
+
 #include "cli/stop_signals.h"
 #include "respack/line_wait.h"
 #include "respack/messages.h"
@@ -7,25 +9,25 @@
 namespace agi {
 
 void StandardConsole::pass_started(ResourceKind kind) {
-    std::cout << pass_heading(kind);
+    output_.report() << pass_heading(kind);
 }
 
 void StandardConsole::entry(ResourceKind kind, std::size_t number) {
-    std::cout << entry_line(kind, number);
+    output_.report() << entry_line(kind, number);
 }
 
 void StandardConsole::compression_disabled() {
-    std::cout << kCompressionDisabled;
+    output_.report() << kCompressionDisabled;
 }
 
 void StandardConsole::record_failed(const BuildFailure& failure) {
     // Flushed first, so the user sees the message before the program waits.
-    std::cout << respack_message(failure) << std::flush;
+    output_.findings() << respack_message(failure) << std::flush;
     wait_for_line(std::cerr);
 }
 
 void StandardConsole::warn(const BuildFailure& failure) {
-    std::cout << respack_message(failure);
+    output_.findings() << respack_message(failure);
 }
 
 bool StandardConsole::told_whole() {

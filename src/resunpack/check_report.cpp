@@ -226,12 +226,14 @@ std::string scummvm_281_verdict(const GameFolder& game, const ReaderCompatibilit
     return scummvm_281_text(game, compatibility);
 }
 
-void print_readers(std::ostream& out, const GameFolder& game,
+void print_readers(const ProgramOutput& output, const GameFolder& game,
                    const ReaderCompatibility& compatibility) {
-    out << "Readers:\n"
-        << "Original interpreter, ScummVM up to 2.7, NAGI: "
-        << combined_layout_readers_text(compatibility) << "\n"
-        << "ScummVM 2.8.1 and later: " << scummvm_281_text(game, compatibility) << "\n";
+    std::ostream& out = output.report();
+    out << "Readers:\n";
+    output.findings() << "Original interpreter, ScummVM up to 2.7, NAGI: "
+                      << combined_layout_readers_text(compatibility) << "\n"
+                      << "ScummVM 2.8.1 and later: " << scummvm_281_text(game, compatibility)
+                      << "\n";
     const std::size_t grown = compatibility.grown_by_compression.size();
     if (grown > 0) {
         out << "Note: " << grown << (grown == 1 ? " record is" : " records are")

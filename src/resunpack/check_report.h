@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/program_output.h"
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
 #include "unpack/reader_compatibility.h"
@@ -31,9 +32,10 @@ void print_summary(std::ostream& out, const GameReading& reading);
 std::string combined_layout_readers_verdict(const ReaderCompatibility& compatibility);
 std::string scummvm_281_verdict(const GameFolder& game, const ReaderCompatibility& compatibility);
 
-// One line per family of interpreters, "reads it" or "does not read it: <why>", then a note
-// naming the records stored compressed though longer than their resource, and a blank line.
-void print_readers(std::ostream& out, const GameFolder& game,
+// "Readers:", one line per family of interpreters, "reads it" or "does not read it: <why>",
+// then a note naming the records stored compressed though longer than their resource, and a
+// blank line. The families' lines are the check's verdict, its findings; the rest its report.
+void print_readers(const ProgramOutput& output, const GameFolder& game,
                    const ReaderCompatibility& compatibility);
 
 // "Rebuild with: respack -v3 -c -gKQ4 out out <output-path>\n": the build in the game's own

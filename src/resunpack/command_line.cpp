@@ -18,7 +18,10 @@ void print_usage(std::ostream& out) {
            "          -t    Check every resource, write nothing\n"
            "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
            "          --diff Compare two games resource by resource\n"
-           "          --json Print the check or the comparison as JSON\n";
+           "          --json Print the check or the comparison as JSON\n"
+           "          -q    Print only faults, warnings and the verdict\n"
+           "          -h    Print this text (also --help)\n"
+           "          --version Print the version\n";
 }
 
 struct Switches {
@@ -46,6 +49,8 @@ bool apply_switch(std::string_view argument, Switches& switches) {
         switches.diff = true;
     } else if (argument == "--json") {
         switches.json = true;
+    } else if (argument == "-q" || argument == "-Q") {
+        // Read before the command line is (leading_switch_given): it decides what is printed.
     } else {
         return false;
     }
@@ -60,34 +65,12 @@ std::optional<UnpackSettings> refuse(std::ostream& out, std::string_view reason)
 
 }  // namespace
 
-std::optional<InfoRequest> info_request(int argc, const char* const* argv) {
-    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
-        const std::string_view argument = argv[next];
-        if (argument == "--help") {
-            return InfoRequest::help;
-        }
-        if (argument == "--version") {
-            return InfoRequest::version;
-        }
-    }
-    return std::nullopt;
-}
-
 void print_info(std::ostream& out, InfoRequest request) {
     if (request == InfoRequest::help) {
         print_usage(out);
     } else {
         out << "resunpack " << kProgramVersion << "\n";
     }
-}
-
-bool json_requested(int argc, const char* const* argv) {
-    for (int next = 1; next < argc && argv[next][0] == '-'; ++next) {
-        if (std::string_view(argv[next]) == "--json") {
-            return true;
-        }
-    }
-    return false;
 }
 
 void print_resunpack_banner(std::ostream& out) {

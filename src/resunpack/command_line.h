@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/leading_switches.h"
 #include "common/header_version.h"
 #include "render/picture_drawing.h"
 
@@ -26,15 +27,7 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
 
 void print_resunpack_banner(std::ostream& out);
 
-// Whether --json comes among the switches: then standard output holds nothing but the JSON
-// document, and no banner.
-bool json_requested(int argc, const char* const* argv);
-
-// What the GNU switches --help and --version ask for, when one comes among the switches.
-enum class InfoRequest { help, version };
-std::optional<InfoRequest> info_request(int argc, const char* const* argv);
-
-// The usage text for --help, "resunpack 1.2\n" for --version.
+// The usage text for -h and --help, "resunpack 1.2\n" for --version.
 void print_info(std::ostream& out, InfoRequest request);
 
 }  // namespace agi

@@ -87,7 +87,11 @@ void print_diff_summary(std::ostream& out, const GameDiff& diff) {
     }
     const DiffTotals all = diff.all();
     print_totals_row(out, "total", all);
-    out << "\n" << verdict_text(all) << "\n\n";
+    out << "\n";
+}
+
+std::string diff_verdict(const GameDiff& diff) {
+    return verdict_text(diff.all());
 }
 
 }  // namespace agi

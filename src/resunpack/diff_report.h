@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "resunpack/reported_game.h"
 #include "unpack/game_diff.h"
@@ -13,7 +14,10 @@ void print_differences(std::ostream& out, const ReportedGame& first, const Repor
                        const GameDiff& diff);
 
 // Per kind and in total: resources that are the same, changed, only in the first or the second
-// game, and unreadable in either; then the verdict and a blank line.
+// game, and unreadable in either; then a blank line.
 void print_diff_summary(std::ostream& out, const GameDiff& diff);
+
+// "The games hold the same resources", or how many differ and cannot be read.
+std::string diff_verdict(const GameDiff& diff);
 
 }  // namespace agi

@@ -4,7 +4,9 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/leading_switches.h"
 #include "cli/program_arguments.h"
+#include "cli/program_output.h"
 #include "cli/standard_streams.h"
 #include "cli/stop_signals.h"
 #include "common/path_text.h"
@@ -42,36 +44,38 @@ void end_if_stopped() {
     }
 }
 
-bool write_output(const agi::UnpackSettings& settings, const agi::GameFolder& game,
-                  const agi::GameReading& reading, agi::EarlyExtraction& early) {
+bool write_output(const agi::UnpackSettings& settings, const agi::ProgramOutput& output,
+                  const agi::GameFolder& game, const agi::GameReading& reading,
+                  agi::EarlyExtraction& early) {
     const agi::GameFiles files = game.files();
     auto written_all = agi::write_extraction(reading, files.directories, settings.output_path,
                                              stop_requested, &early);
     end_if_stopped();
     if (!written_all) {
-        std::cout << agi::resunpack_message(written_all.error());
+        output.findings() << agi::resunpack_message(written_all.error());
         return false;
     }
     const std::size_t written = reading.resources.size() - reading.fault_count();
-    std::cout << "Wrote " << written << " resource files and 4 directory files to "
-              << agi::path_text(settings.output_path) << "\n";
-    agi::print_rebuild_line(std::cout, game, reading, settings.output_path);
+    output.report() << "Wrote " << written << " resource files and 4 directory files to "
+                    << agi::path_text(settings.output_path) << "\n";
+    agi::print_rebuild_line(output.report(), game, reading, settings.output_path);
     return true;
 }
 
-bool write_png_files(const agi::UnpackSettings& settings, const agi::GameReading& reading) {
+bool write_png_files(const agi::UnpackSettings& settings, const agi::ProgramOutput& output,
+                     const agi::GameReading& reading) {
     // The warnings of a drawing go to standard error, after what is printed so far.
     std::cout.flush();
     auto written =
         agi::write_images(reading, *settings.png, settings.output_path, std::cerr, stop_requested);
     end_if_stopped();
     if (!written) {
-        std::cout << agi::resunpack_message(written.error());
+        output.findings() << agi::resunpack_message(written.error());
         return false;
     }
-    std::cout << "Wrote " << written->pictures << " pictures (visual and priority screens) and "
-              << written->views << " views as PNG files to " << agi::path_text(settings.output_path)
-              << "\n";
+    output.report() << "Wrote " << written->pictures
+                    << " pictures (visual and priority screens) and " << written->views
+                    << " views as PNG files to " << agi::path_text(settings.output_path) << "\n";
     return true;
 }
 
@@ -95,25 +99,26 @@ agi::Result<ReadGame, agi::GameFolderFailure> read_game_folder(const agi::Unpack
 }
 
 // An unreadable game folder: its message, as JSON with --json.
-int refuse_game(const agi::UnpackSettings& settings, const agi::GameFolderFailure& failure) {
+int refuse_game(const agi::UnpackSettings& settings, const agi::ProgramOutput& output,
+                const agi::GameFolderFailure& failure) {
     const std::string message = agi::resunpack_message(failure);
     if (settings.json) {
         std::cout << agi::error_json(settings.diff ? "diff" : "check", message, kExitUnusable);
     } else {
-        std::cout << message;
+        output.findings() << message;
     }
     return kExitUnusable;
 }
 
 // --diff: both games are read whole before anything is compared.
-int run_diff(const agi::UnpackSettings& settings) {
+int run_diff(const agi::UnpackSettings& settings, const agi::ProgramOutput& output) {
     auto first = read_game_folder(settings, settings.game_path);
     if (!first) {
-        return refuse_game(settings, first.error());
+        return refuse_game(settings, output, first.error());
     }
     auto second = read_game_folder(settings, settings.output_path);
     if (!second) {
-        return refuse_game(settings, second.error());
+        return refuse_game(settings, output, second.error());
     }
     const agi::GameDiff diff = agi::diff_games(first->reading, second->reading);
     const int status = diff.same() ? kExitClean : kExitGamesDiffer;
@@ -123,19 +128,21 @@ int run_diff(const agi::UnpackSettings& settings) {
         std::cout << agi::diff_json(first_game, second_game, diff, status);
         return status;
     }
-    agi::print_game_line(std::cout, settings.game_path, first->folder, first->reading);
-    agi::print_game_line(std::cout, settings.output_path, second->folder, second->reading);
-    agi::print_differences(std::cout, first_game, second_game, diff);
-    agi::print_diff_summary(std::cout, diff);
-    std::cout << "Done!\n\n";
+    std::ostream& report = output.report();
+    agi::print_game_line(report, settings.game_path, first->folder, first->reading);
+    agi::print_game_line(report, settings.output_path, second->folder, second->reading);
+    agi::print_differences(output.findings(), first_game, second_game, diff);
+    agi::print_diff_summary(report, diff);
+    output.findings() << agi::diff_verdict(diff) << "\n";
+    report << "\nDone!\n\n";
     return status;
 }
 
 // -t --json: the whole check as one document.
-int run_json_check(const agi::UnpackSettings& settings) {
+int run_json_check(const agi::UnpackSettings& settings, const agi::ProgramOutput& output) {
     auto game = read_game_folder(settings, settings.game_path);
     if (!game) {
-        return refuse_game(settings, game.error());
+        return refuse_game(settings, output, game.error());
     }
     const int status = game->reading.fault_count() > 0 ? kExitFaultyResources : kExitClean;
     std::cout << agi::check_json({settings.game_path, game->folder, game->reading},
@@ -150,23 +157,26 @@ int run(int argc, const char* const* argv) {
         return finish(kExitClean);
     }
     agi::ignore_file_size_signal();
-    if (!agi::json_requested(argc, argv)) {
-        agi::print_resunpack_banner(std::cout);
+    // The JSON document is all that --json prints, whatever -q says.
+    const bool json = agi::leading_switch_given(argc, argv, {"--json"});
+    const agi::ProgramOutput output(!json && agi::leading_switch_given(argc, argv, {"-q", "-Q"}));
+    if (!json) {
+        agi::print_resunpack_banner(output.report());
     }
     std::optional<agi::UnpackSettings> settings =
-        agi::parse_resunpack_command_line(argc, argv, std::cout);
+        agi::parse_resunpack_command_line(argc, argv, output.findings());
     if (!settings) {
         return finish(kExitUnusable);
     }
     if (settings->diff) {
-        return finish(run_diff(*settings));
+        return finish(run_diff(*settings, output));
     }
     if (settings->json) {
-        return finish(run_json_check(*settings));
+        return finish(run_json_check(*settings, output));
     }
     // Nothing in the game folder is ever changed.
     if (!settings->check_only && agi::is_same_file(settings->output_path, settings->game_path)) {
-        std::cout << agi::resunpack_message(
+        output.findings() << agi::resunpack_message(
             {agi::GameFolderError::output_is_game_folder, settings->output_path, {}});
         return finish(kExitUnusable);
     }
@@ -175,7 +185,7 @@ int run(int argc, const char* const* argv) {
     }
     auto loaded = agi::load_game_folder(settings->game_path);
     if (!loaded) {
-        std::cout << agi::resunpack_message(loaded.error());
+        output.findings() << agi::resunpack_message(loaded.error());
         return finish(kExitUnusable);
     }
     const agi::GameFolder& game = *loaded;
@@ -188,20 +198,20 @@ int run(int argc, const char* const* argv) {
         settings->check_only && !settings->png ? agi::RecordBytes::dropped : agi::RecordBytes::kept,
         extracting ? &early : nullptr);
 
-    agi::print_game_line(std::cout, settings->game_path, game, reading);
-    agi::print_faults(std::cout, game, reading);
-    agi::print_summary(std::cout, reading);
+    agi::print_game_line(output.report(), settings->game_path, game, reading);
+    agi::print_faults(output.findings(), game, reading);
+    agi::print_summary(output.report(), reading);
     if (settings->check_only) {
-        agi::print_readers(std::cout, game, agi::judge_readers(game.files(), reading));
+        agi::print_readers(output, game, agi::judge_readers(game.files(), reading));
     }
     if (settings->png) {
-        if (!write_png_files(*settings, reading)) {
+        if (!write_png_files(*settings, output, reading)) {
             return finish(kExitUnusable);
         }
-    } else if (extracting && !write_output(*settings, game, reading, early)) {
+    } else if (extracting && !write_output(*settings, output, game, reading, early)) {
         return finish(kExitUnusable);
     }
-    std::cout << "Done!\n\n";
+    output.report() << "Done!\n\n";
     return finish(reading.fault_count() > 0 ? kExitFaultyResources : kExitClean);
 }
 

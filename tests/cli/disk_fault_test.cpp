@@ -129,7 +129,7 @@ TEST_F(FileSizeLimit, DirectoryWriteThatFailsEndsTheRun) {
 
     const ProgramResult result = build(game, 1000);
     const std::string message =
-        "Error writing new directory file " + (game.out() / "logDir").string();
+        "Error writing new directory file " + (game.out() / "logDir").string() + "\n";
     const std::string start = Transcript().pass(kLogic).text();
     EXPECT_EQ(result.output.substr(0, start.size()), start);
     ASSERT_GE(result.output.size(), message.size());

@@ -98,7 +98,7 @@ TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays)
         const ProgramResult result = game.build();
         EXPECT_EQ(result.output,
                   Transcript()
-                      .then("Error opening new directory file " + (game.out() / "logDir").string())
+                      .then("Error opening new directory file " + (game.out() / "logDir").string() + "\n")
                       .text());
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_TRUE(fs::is_directory(game.out() / "logDir"));

@@ -114,7 +114,7 @@ TEST_F(PipeAndStreamFault, RespackNeverWaitsOnANamedPipeInPlaceOfAFile) {
         {"directory file", [](const GameFolders& g) { return g.dir() / "logDir"; }, 1,
          [](const GameFolders& g) {
              return Transcript()
-                 .then("Error opening directory file " + (g.dir() / "logDir").string())
+                 .then("Error opening directory file " + (g.dir() / "logDir").string() + "\n")
                  .text();
          }},
     };

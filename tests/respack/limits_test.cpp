@@ -173,7 +173,7 @@ TEST(RespackLimits, CombinedDirectoryEndsWhereItsOffsetsReach) {
             // The sizes of the directory files tell before any pass that it would not fit.
             EXPECT_EQ(result.exit_status, 1);
             EXPECT_EQ(result.output, kBanner + "Error new directory file " + directory.string() +
-                                         " is larger than 65535 bytes");
+                                         " is larger than 65535 bytes\n");
             EXPECT_FALSE(fs::exists(directory));
             EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
                                 (std::map<std::string, Bytes>{}));

@@ -19,7 +19,7 @@ struct UsageCase {
 };
 
 TEST(RespackUsage, EveryMistakePrintsItsReasonAndTheUsageWithStatus1) {
-    const std::string too_few = "No enough parameters\n\n";
+    const std::string too_few = "Not enough parameters\n\n";
     const std::string version_2 = "Can't use compression with version 2! Use with -v3 option.\n\n";
     const std::vector<UsageCase> cases = {
         {{"-v3", "-c"}, too_few},

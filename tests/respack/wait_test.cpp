@@ -115,6 +115,30 @@ TEST(RespackWait, TerminalGetsAPromptOnStandardErrorAtEachWait) {
     EXPECT_EQ(result.errors, kPrompt + kPrompt);
 }
 
+// With -q the wait and its prompt stay, and the messages are all that standard output gets.
+TEST(RespackWait, QuietRunPromptsAtEachWaitAndPrintsOnlyTheMessages) {
+    if (!can_give_a_terminal()) {
+        GTEST_SKIP() << "no pseudo-terminal to give the program as standard input (Windows has "
+                        "none)";
+    }
+    TwoFailures build;
+    std::vector<std::string> args = build.game.build_paths();
+    args.insert(args.begin(), "-q");
+    RunningProgram respack(kRespack, args, RunningProgram::Input::terminal);
+    ASSERT_TRUE(respack.wait_for_errors(kPrompt)) << respack.errors();
+    ASSERT_TRUE(respack.wait_for_output(build.first_message)) << respack.output();
+    EXPECT_FALSE(respack.has_ended(kSettleMilliseconds));
+    EXPECT_EQ(respack.output(), build.first_message);
+    respack.write_input("\n");
+    ASSERT_TRUE(respack.wait_for_errors(kPrompt + kPrompt)) << respack.errors();
+    respack.write_input("\n");
+    EXPECT_TRUE(respack.has_ended(60'000));
+    const ProgramResult result = respack.finish();
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output, build.first_message + build.second_message);
+    EXPECT_EQ(result.errors, kPrompt + kPrompt);
+}
+
 // The end of input on a terminal (Ctrl+D) leaves the line of the prompt: the program ends it.
 TEST(RespackWait, TerminalAtItsEndGetsTheLineEndAfterThePromptAndNoMorePrompts) {
     if (!can_give_a_terminal()) {

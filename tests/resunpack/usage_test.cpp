@@ -65,18 +65,31 @@ struct FolderCase : NamedCase {
 
 class ResunpackUnreadableGame : public testing::TestWithParam<FolderCase> {};
 
-// The GNU answers: nothing else printed, status 0, wherever the switch stands among the others.
+// The GNU answers, as respack gives them: nothing else printed, status 0, wherever the switch
+// stands among the others.
 TEST(ResunpackInfo, HelpPrintsTheUsageAndVersionTheProgramsVersion) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-t", "--help", "game"}}) {
+         std::vector<std::vector<std::string>>{{"-h"},
+                                               {"-H"},
+                                               {"--help"},
+                                               {"-t", "--help", "game"},
+                                               {"-x", "-h"},
+                                               {"-q", "-h", "game", "out"},
+                                               {"--json", "-h"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         ProgramResult result = run_program(kResunpack, args);
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.output, kUnpackUsage);
+        EXPECT_EQ(result.errors, "");
     }
-    ProgramResult version = run_program(kResunpack, {"--version"});
-    EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.output, "resunpack 1.2\n");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--version"}, {"-t", "--version", "game"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        ProgramResult result = run_program(kResunpack, args);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output, "resunpack 1.2\n");
+        EXPECT_EQ(result.errors, "");
+    }
 }
 
 TEST_P(ResunpackUnreadableGame, IsReportedWithStatus2AndNothingWritten) {

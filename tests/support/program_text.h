@@ -19,7 +19,10 @@ inline const std::string kUsage =
     "Options : -v3   Write version 3 resource headers\n"
     "          -c\tCompress resources (v3 only)\n"
     "          -b    Build one big vol file\n"
-    "          -gID  Write one combined directory IDDIR (v3 only)\n";
+    "          -gID  Write one combined directory IDDIR (v3 only)\n"
+    "          -q    Print only what goes wrong\n"
+    "          -h    Print this text (also --help)\n"
+    "          --version Print the version\n";
 
 inline const std::string kUnpackBanner = "\nAGI resunpack\nVersion 1.2\n\n";
 inline const std::string kUnpackUsage =
@@ -32,7 +35,10 @@ inline const std::string kUnpackUsage =
     "          -t    Check every resource, write nothing\n"
     "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
     "          --diff Compare two games resource by resource\n"
-    "          --json Print the check or the comparison as JSON\n";
+    "          --json Print the check or the comparison as JSON\n"
+    "          -q    Print only faults, warnings and the verdict\n"
+    "          -h    Print this text (also --help)\n"
+    "          --version Print the version\n";
 
 inline const std::string kTableHeading =
     "\nKind     Entries   Used     Bytes    Stored   Ratio Faults\n";
