@@ -96,10 +96,10 @@ TEST(RespackFaultTest, OutputDirectoryFileThatIsAFolderIsFatalAndTheFolderStays)
         const auto before = snapshot(game.out());
 
         const ProgramResult result = game.build();
-        EXPECT_EQ(result.output,
-                  Transcript()
-                      .then("Error opening new directory file " + (game.out() / "logDir").string() + "\n")
-                      .text());
+        EXPECT_EQ(result.output, Transcript()
+                                     .then("Error opening new directory file " +
+                                           (game.out() / "logDir").string() + "\n")
+                                     .text());
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_TRUE(fs::is_directory(game.out() / "logDir"));
         EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(game.out()), before);

@@ -204,8 +204,8 @@ TEST(RespackCombined, FatalErrorsLeaveTheEarlierBuildAsItWas) {
         fs::remove(game.dir() / "sndDir");
         ProgramResult result = game.build({"-v3", "-gKQ4"});
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.output,
-                  kBanner + "Error opening directory file " + (game.dir() / "sndDir").string() + "\n");
+        EXPECT_EQ(result.output, kBanner + "Error opening directory file " +
+                                     (game.dir() / "sndDir").string() + "\n");
         EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()),
                             (std::map<std::string, Bytes>{{"KQ4DIR", {7}}, {"KQ4VOL.0", {8}}}));
     }

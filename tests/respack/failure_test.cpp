@@ -69,10 +69,10 @@ TEST(RespackFailure, DirectoryFileThatIsMissingOrAFolderEndsTheRunBeforeAnything
         }
 
         const ProgramResult result = game.build({"-v3"});
-        EXPECT_EQ(result.output,
-                  Transcript()
-                      .then("Error opening directory file " + (game.dir() / "picDir").string() + "\n")
-                      .text());
+        EXPECT_EQ(result.output, Transcript()
+                                     .then("Error opening directory file " +
+                                           (game.dir() / "picDir").string() + "\n")
+                                     .text());
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), earlier);
     }
@@ -83,9 +83,10 @@ TEST(RespackFailure, MissingDirFolderEndsTheRunBeforeAnyRecord) {
     const fs::path dir = game.beside("dir-missing");
     const ProgramResult result =
         game.run(kRespack, {game.res().string(), dir.string(), game.out().string()});
-    EXPECT_EQ(
-        result.output,
-        Transcript().then("Error opening directory file " + (dir / "logDir").string() + "\n").text());
+    EXPECT_EQ(result.output,
+              Transcript()
+                  .then("Error opening directory file " + (dir / "logDir").string() + "\n")
+                  .text());
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_TRUE(fs::is_empty(game.out()));
 }
