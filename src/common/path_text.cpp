@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace agi {
@@ -46,7 +48,7 @@ namespace {
 
 // The volume and the file index of what `path` names. A folder opens only with backup
 // semantics; asking for no access lets it open while others have it open.
-bool file_identity(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info) {
+bool file_information(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info) {
     HANDLE handle =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -65,10 +67,19 @@ bool file_identity(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION
 bool is_same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};
-    return file_identity(a, first) && file_identity(b, second) &&
+    return file_information(a, first) && file_information(b, second) &&
            first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
            first.nFileIndexHigh == second.nFileIndexHigh &&
            first.nFileIndexLow == second.nFileIndexLow;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file_information(path, info)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 #else
@@ -84,6 +95,15 @@ std::filesystem::path path_from_text(std::string_view text) {
 bool is_same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
 }
 
 #endif

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +25,17 @@ std::wstring wide_from_utf8(std::string_view text);
 // volume, whichever way each is spelled ("out", "out/", "./out", a link to it). False when
 // either does not exist.
 bool is_same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// What tells one existing file or folder from every other while it exists: its volume and its
+// number there. A file renamed keeps it; another file renamed over its name has another.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what `path` names (a link followed), or nothing when it does not exist.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
 
 }  // namespace agi

@@ -64,4 +64,8 @@ std::optional<GameIdProblem> game_id_problem(std::string_view id);
 // earlier one. It is no name a game has.
 inline constexpr std::string_view kStagingFolderName = ".respack-build";
 
+// The folder inside the staging folder where the files of the earlier build wait, under their
+// own names, while the new build takes their place.
+inline constexpr std::string_view kEarlierFilesFolderName = "earlier";
+
 }  // namespace agi

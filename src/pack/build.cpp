@@ -27,7 +27,8 @@ PassesOutcome run_passes(const BuildSettings& settings,
                          const PerKind<std::vector<std::uint8_t>>& directories, FileFinder& finder,
                          StagedBuild& staged, BuildConsole& console) {
     PassesOutcome passes;
-    ResourcePacker packer(settings, settings.game_id, staged.staging_folder());
+    ResourcePacker packer(settings, settings.game_id, staged.staging_folder(),
+                          [&staged](std::string_view name) { staged.add(name); });
     for (ResourceKind kind : kResourceKinds) {
         if (console.stop_requested()) {
             passes.stopped = true;
@@ -44,9 +45,6 @@ PassesOutcome run_passes(const BuildSettings& settings,
         passes.outcome.record_failed = passes.outcome.record_failed || pass.record_failed;
         passes.outcome.options_unreadable =
             passes.outcome.options_unreadable || pass.options_unreadable;
-    }
-    for (const std::string& name : packer.vol_file_names()) {
-        staged.add(name);
     }
     return passes;
 }

@@ -16,8 +16,9 @@ struct BuildOutcome {
 // used entry in the VOL files, and the new directory files. Every input directory is read, and
 // the output checked, before anything is written; the build is written into a staging folder
 // and replaces the earlier build in the output folder only once it is whole. A failure that
-// ends the build is returned, and the output folder then holds the earlier build as it was
-// (unless the failure came while the new build was being put in place).
+// ends the build is returned, and the output folder then holds the earlier build as it was,
+// also when the failure comes while the new build is being put in place (see
+// StagedBuild::commit).
 Result<BuildOutcome, BuildFailure> run_build(const BuildSettings& settings, BuildConsole& console);
 
 }  // namespace agi

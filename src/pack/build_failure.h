@@ -7,10 +7,12 @@ namespace agi {
 enum class BuildError {
     // Refused before anything is touched: a build there would replace the game's own files.
     output_is_dir_path,
+    output_is_staging_folder,    // a build would write into another run's staging folder
     output_in_use,               // another run holds the output folder's lock
     lock_name_taken,             // a folder or a link holds the lock file's name
     earlier_result_not_removed,  // a file of an earlier build in the output folder
     staging_unmakeable,          // the folder the build is written into first
+    staging_name_taken,          // by something no stopped run left: a user's folder, a file
     // End the build; the earlier build stays.
     stopped,                     // a signal asked the run to stop
     messages_lost,               // what the build printed did not reach the user
@@ -19,8 +21,14 @@ enum class BuildError {
     new_directory_write_failed,  // ditto
     new_directory_too_large,     // a combined directory past the reach of its 16-bit offsets
     // Putting the new build in place of the earlier one.
-    new_file_not_placed,  // a file of the new build could not take its name
+    // The earlier build is put back.
+    staged_file_replaced,  // a staged file is not the one the build wrote
+    new_file_not_placed,   // a file of the new build could not take its name
+    // Once the new build is in place.
     staging_not_removed,  // the staging folder, emptied
+    // The system refused to undo a step of a failed commit: the folder of earlier files keeps
+    // what is not back.
+    earlier_build_not_restored,
     // The resource is stored as it is; the build goes on.
     options_unreadable,  // its options file is there but cannot be read
     // Leave one entry empty; the build goes on.

@@ -29,8 +29,9 @@ BuildError build_error(VolError error) {
 }  // namespace
 
 ResourcePacker::ResourcePacker(const BuildSettings& settings, std::string id,
-                               const std::filesystem::path& write_folder)
-    : settings_(settings), vols_(write_folder, settings.output_path, std::move(id)) {}
+                               const std::filesystem::path& write_folder, FileMade made)
+    : settings_(settings),
+      vols_(write_folder, settings.output_path, std::move(id), std::move(made)) {}
 
 Result<int, BuildFailure> ResourcePacker::choose_vol(int entry_vol, std::size_t length,
                                                      const std::filesystem::path& resource_file) {

@@ -17,12 +17,9 @@ namespace agi {
 class ResourcePacker {
 public:
     // VOL files are written in `write_folder`, named by vol_file_name(n, id), to be moved to the
-    // settings' output folder once the build is whole.
+    // settings' output folder once the build is whole; `made` hears of each when it is opened.
     ResourcePacker(const BuildSettings& settings, std::string id,
-                   const std::filesystem::path& write_folder);
-
-    // The names of the VOL files the build has written.
-    std::vector<std::string> vol_file_names() const { return vols_.file_names(); }
+                   const std::filesystem::path& write_folder, FileMade made = {});
 
     // Appends the resource in `resource_file` as one record and tells where it went. Normal
     // mode uses `entry_vol`, the VOL number of the resource's directory entry; one-big-VOL mode

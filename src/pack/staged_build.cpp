@@ -1,13 +1,10 @@
 #include "pack/staged_build.h"
 
 #include <algorithm>
-#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "common/ascii.h"
-#include "common/file_replacement.h"
-#include "common/path_text.h"
 #include "format/file_names.h"
 
 namespace agi {
@@ -36,6 +33,30 @@ std::vector<fs::path> earlier_build_files(const fs::path& folder) {
     return files;
 }
 
+// What a run leaves in its staging folder when it is stopped or killed: files of the names a
+// build writes, and in the staging folder (`with_earlier_folder`) its folder of earlier files,
+// which holds the same.
+bool is_left_by_a_run(const fs::path& folder, bool with_earlier_folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code status_error;
+        const fs::file_type type = it->symlink_status(status_error).type();
+        const std::string name = path_text(it->path().filename());
+        if (status_error) {
+            return false;
+        }
+        if (type == fs::file_type::directory) {
+            if (!with_earlier_folder || name != kEarlierFilesFolderName ||
+                !is_left_by_a_run(it->path(), false)) {
+                return false;
+            }
+        } else if (!is_build_file_name(name)) {
+            return false;
+        }
+    }
+    return !error;
+}
+
 }  // namespace
 
 StagedBuild::StagedBuild(fs::path output_folder, fs::path staging_folder)
@@ -44,7 +65,7 @@ StagedBuild::StagedBuild(fs::path output_folder, fs::path staging_folder)
 StagedBuild::StagedBuild(StagedBuild&& other) noexcept
     : output_folder_(std::move(other.output_folder_)),
       staging_folder_(std::move(other.staging_folder_)),
-      names_(std::move(other.names_)),
+      files_(std::move(other.files_)),
       pending_(other.pending_) {
     other.pending_ = false;
 }
@@ -54,13 +75,22 @@ StagedBuild::~StagedBuild() {
 }
 
 Result<StagedBuild, BuildFailure> StagedBuild::begin(const fs::path& output_folder) {
+    const fs::path staging = output_folder / kStagingFolderName;
+    std::error_code error;
+    const fs::file_type there = fs::symlink_status(staging, error).type();
+    if (there != fs::file_type::not_found) {
+        if (there == fs::file_type::none) {
+            return failure(BuildError::staging_unmakeable, staging);
+        }
+        if (there != fs::file_type::directory || !is_left_by_a_run(staging, true)) {
+            return failure(BuildError::staging_name_taken, staging);
+        }
+    }
     for (const fs::path& earlier : earlier_build_files(output_folder)) {
         if (!may_replace(earlier)) {
             return failure(BuildError::earlier_result_not_removed, earlier);
         }
     }
-    const fs::path staging = output_folder / kStagingFolderName;
-    std::error_code error;
     fs::remove_all(staging, error);
     if (error || !fs::create_directory(staging, error) || error) {
         return failure(BuildError::staging_unmakeable, staging);
@@ -77,68 +107,87 @@ fs::path StagedBuild::final_path(std::string_view name) const {
 }
 
 void StagedBuild::add(std::string_view name) {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
-        names_.emplace_back(name);
+    const bool known = std::any_of(files_.begin(), files_.end(),
+                                   [name](const StagedFile& file) { return file.name == name; });
+    if (!known) {
+        files_.push_back({std::string(name), file_identity(staged_path(name))});
     }
 }
 
-// One of the new files, by its name, or by being the same file where the system ignores case
-// and "VOL.0" now names the new vol.0.
-bool StagedBuild::is_new_file(const fs::path& entry) const {
-    const std::string text = path_text(entry.filename());
-    for (const std::string& name : names_) {
-        if (text == name) {
-            return true;
-        }
-        std::error_code error;
-        if (equals_ignoring_ascii_case(text, name) &&
-            fs::equivalent(entry, final_path(name), error)) {
-            return true;
+// A staged file that another program has replaced or removed (a second run given the staging
+// folder for its output folder, say) would make the commit put a mixture in place.
+Result<void, BuildFailure> StagedBuild::check_staged_files() const {
+    for (const StagedFile& file : files_) {
+        const fs::path staged = staged_path(file.name);
+        if (!file.identity || file_identity(staged) != file.identity) {
+            return failure(BuildError::staged_file_replaced, staged);
         }
     }
-    return false;
+    return {};
 }
 
-Result<void, BuildFailure> StagedBuild::commit() {
-    const std::vector<fs::path> listed = earlier_build_files(output_folder_);
-    for (const std::string& name : names_) {
-        // Where the system ignores case, a rename over "LOGDIR" would keep that name: the
-        // earlier file goes into the staging folder first, so that the new one is created with
-        // the name the build gives it.
-        std::optional<std::pair<fs::path, fs::path>> moved_aside;  // from, to
-        for (const fs::path& entry : listed) {
-            const std::string text = path_text(entry.filename());
-            std::error_code error;
-            if (text != name && equals_ignoring_ascii_case(text, name) &&
-                fs::equivalent(entry, final_path(name), error)) {
-                fs::path aside = staging_folder_ / path_from_text("earlier." + text);
-                if (!rename_replacing(entry, aside)) {
-                    return failure(BuildError::new_file_not_placed, final_path(name));
-                }
-                moved_aside.emplace(entry, std::move(aside));
-            }
-        }
-        if (!rename_replacing(staged_path(name), final_path(name))) {
-            // The earlier file goes back under its own name rather than out with the staging
-            // folder; should that fail too, the failure still names the file.
-            if (moved_aside) {
-                static_cast<void>(rename_replacing(moved_aside->second, moved_aside->first));
-            }
-            return failure(BuildError::new_file_not_placed, final_path(name));
-        }
-    }
-    for (const fs::path& earlier : earlier_build_files(output_folder_)) {
-        if (is_new_file(earlier)) {
+// Undoes the renames done, the last first. A new file that cannot be moved back is removed (it
+// is the new build's own). Whether the output folder holds the earlier build again: every
+// earlier file back at its name, and no new file left there.
+bool StagedBuild::roll_back(const std::vector<Rename>& done, const RenameFile& rename) const {
+    bool whole = true;
+    for (auto step = done.rbegin(); step != done.rend(); ++step) {
+        if (rename(step->to, step->from)) {
             continue;
         }
-        std::error_code error;
-        fs::remove(earlier, error);
-        if (error) {
-            return failure(BuildError::earlier_result_not_removed, earlier);
+        if (step->new_file) {
+            std::error_code ignored;
+            fs::remove(step->to, ignored);
+        } else {
+            whole = false;
         }
     }
-    pending_ = false;
+    for (const StagedFile& file : files_) {
+        if (file.identity && file_identity(final_path(file.name)) == file.identity) {
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+Result<void, BuildFailure> StagedBuild::commit(const RenameFile& rename) {
+    if (auto checked = check_staged_files(); !checked) {
+        return checked;
+    }
+    const fs::path earlier_folder = staging_folder_ / kEarlierFilesFolderName;
     std::error_code error;
+    if (!fs::create_directory(earlier_folder, error) || error) {
+        return failure(BuildError::staging_unmakeable, earlier_folder);
+    }
+    std::vector<Rename> done;
+    const auto undo = [&](BuildError error_found, const fs::path& path) {
+        if (!roll_back(done, rename)) {
+            pending_ = false;  // the staging folder keeps what is not back
+            return failure(BuildError::earlier_build_not_restored, earlier_folder);
+        }
+        return failure(error_found, path);
+    };
+    for (const fs::path& earlier : earlier_build_files(output_folder_)) {
+        fs::path aside = earlier_folder / earlier.filename();
+        if (!rename(earlier, aside)) {
+            return undo(BuildError::earlier_result_not_removed, earlier);
+        }
+        done.push_back({earlier, std::move(aside), false});
+    }
+    for (const StagedFile& file : files_) {
+        fs::path from = staged_path(file.name);
+        fs::path to = final_path(file.name);
+        if (!rename(from, to)) {
+            // A rename that failed after the file had moved (where a name's case is set in a
+            // second step) is undone as well.
+            if (file_identity(to) == file.identity) {
+                done.push_back({std::move(from), to, true});
+            }
+            return undo(BuildError::new_file_not_placed, to);
+        }
+        done.push_back({std::move(from), std::move(to), true});
+    }
+    pending_ = false;
     fs::remove_all(staging_folder_, error);
     if (error) {
         return failure(BuildError::staging_not_removed, staging_folder_);
@@ -152,6 +201,23 @@ void StagedBuild::discard() {
         std::error_code ignored;
         fs::remove_all(staging_folder_, ignored);
     }
+}
+
+bool is_staging_folder_path(const fs::path& path) {
+    const auto names_staging_folder = [](fs::path spelled) {
+        spelled = spelled.lexically_normal();
+        if (!spelled.has_filename()) {
+            spelled = spelled.parent_path();  // "out/.respack-build/"
+        }
+        return equals_ignoring_ascii_case(path_text(spelled.filename()), kStagingFolderName);
+    };
+    if (names_staging_folder(path)) {
+        return true;
+    }
+    // However it is reached: through a link, or as "." from inside it.
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    return !error && names_staging_folder(real);
 }
 
 }  // namespace agi

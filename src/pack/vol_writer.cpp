@@ -9,10 +9,11 @@
 namespace agi {
 
 VolWriter::VolWriter(std::filesystem::path write_folder, std::filesystem::path final_folder,
-                     std::string id)
+                     std::string id, FileMade made)
     : write_folder_(std::move(write_folder)),
       final_folder_(std::move(final_folder)),
-      id_(std::move(id)) {}
+      id_(std::move(id)),
+      made_(std::move(made)) {}
 
 std::filesystem::path VolWriter::path(int vol) const {
     return final_folder_ / vol_file_name(vol, id_);
@@ -20,16 +21,6 @@ std::filesystem::path VolWriter::path(int vol) const {
 
 std::filesystem::path VolWriter::written_path(int vol) const {
     return write_folder_ / vol_file_name(vol, id_);
-}
-
-std::vector<std::string> VolWriter::file_names() const {
-    std::vector<std::string> names;
-    for (std::size_t vol = 0; vol < vols_.size(); ++vol) {
-        if (vols_[vol]) {
-            names.push_back(vol_file_name(static_cast<int>(vol), id_));
-        }
-    }
-    return names;
 }
 
 std::uint64_t VolWriter::size(int vol) const {
@@ -53,6 +44,9 @@ Result<VolWriter::OpenVol*, VolError> VolWriter::open(int vol) {
         Result<File, FileError> file = File::open(written_path(vol), File::Mode::append);
         if (!file) {
             return Failure{VolError::cannot_open};
+        }
+        if (made_) {
+            made_(vol_file_name(vol, id_));
         }
         Result<std::uint64_t, FileError> size = file->size();
         if (!size) {

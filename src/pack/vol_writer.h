@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/file.h"
@@ -25,20 +27,21 @@ struct RecordPlace {
     std::uint32_t offset = 0;  // of the record's header in its VOL file
 };
 
+// Told the name of each file as soon as it is made.
+using FileMade = std::function<void(std::string_view name)>;
+
 // The VOL files of one build. Each is opened once, on its first record, and kept open; from
 // then on its size is the build's own count, so no record asks the file system where it goes.
 class VolWriter {
 public:
     // VOL files are named by vol_file_name(n, id) and written in `write_folder`, to be moved to
     // `final_folder` once the build is whole (the same folder when they are written in place).
+    // `made` hears of each VOL file when it is opened.
     VolWriter(std::filesystem::path write_folder, std::filesystem::path final_folder,
-              std::string id);
+              std::string id, FileMade made = {});
 
     // Where VOL file `vol` will be: the name messages give.
     std::filesystem::path path(int vol) const;
-
-    // The names of the VOL files opened so far: those the build has written.
-    std::vector<std::string> file_names() const;
 
     // The size of VOL file `vol`: what the build has written to it, or before that what the
     // file system holds (0 when there is no such file).
@@ -59,6 +62,7 @@ private:
     std::filesystem::path write_folder_;
     std::filesystem::path final_folder_;
     std::string id_;
+    FileMade made_;
     std::array<std::optional<OpenVol>, kMaxVolFiles> vols_;
 };
 

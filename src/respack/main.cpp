@@ -13,6 +13,7 @@
 #include "common/folder_lock.h"
 #include "common/path_text.h"
 #include "pack/build.h"
+#include "pack/staged_build.h"
 #include "respack/command_line.h"
 #include "respack/messages.h"
 #include "respack/reader_warning.h"
@@ -79,6 +80,12 @@ int run(int argc, const char* const* argv) {
     if (agi::is_same_file(settings->output_path, settings->dir_path)) {
         output.findings() << agi::respack_message(
             {agi::BuildError::output_is_dir_path, settings->output_path});
+        return finish(kExitFatal);
+    }
+    // Another run's build under way would take this one's files for its own.
+    if (agi::is_staging_folder_path(settings->output_path)) {
+        output.findings() << agi::respack_message(
+            {agi::BuildError::output_is_staging_folder, settings->output_path});
         return finish(kExitFatal);
     }
     int status = kExitFatal;

@@ -17,15 +17,23 @@ std::string respack_message(const BuildFailure& failure) {
     switch (failure.error) {
         case BuildError::output_is_dir_path:
             return "Error output path " + path + " is the dir path\n";
+        case BuildError::output_is_staging_folder:
+            return "Error output path " + path + " is a build folder of respack\n";
         case BuildError::output_in_use:
             return "Error output path " + path + " is in use by another respack run\n";
         case BuildError::lock_name_taken:
             return "Error lock file " + path + " is not a regular file\n";
         case BuildError::staging_unmakeable:
             return "Error creating build folder " + path + "\n";
+        case BuildError::staging_name_taken:
+            return "Error build folder " + path + " is not one that respack left\n";
         case BuildError::stopped:
         case BuildError::messages_lost:
             return "";
+        case BuildError::staged_file_replaced:
+            return "Error new build file " + path + " was replaced during the run\n";
+        case BuildError::earlier_build_not_restored:
+            return "Error putting back the earlier build: what is not back is in " + path + "\n";
         case BuildError::new_file_not_placed:
             return "Error moving the new build to " + path + "\n";
         case BuildError::staging_not_removed:

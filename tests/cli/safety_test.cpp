@@ -1,6 +1,7 @@
-// Runs that must not lose or corrupt anything quietly: two runs into one folder, an extraction
-// into the game itself, a file-size limit, standard output that cannot be written, a file of an
-// earlier build that cannot be removed.
+// Runs that must not lose or corrupt anything quietly: two runs into one folder, a run into
+// another's staging folder, someone's own folder of the staging folder's name, an extraction into
+// the game itself, a file-size limit, standard output that cannot be written, a file of an
+// earlier build that cannot be removed or replaced.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #endif
 
 #include "support/fault_support.h"
+#include "support/game_bytes.h"
 #include "support/program_text.h"
+#include "support/running_program.h"
 #include "support/same_bytes.h"
 #include "support/skips.h"
 
@@ -116,6 +119,108 @@ TEST(RespackSafety, LockNameThatIsTakenRefusesTheRun) {
         EXPECT_FALSE(fs::exists(game.out() / ".respack-build"));
         EXPECT_TRUE(fs::exists(fs::symlink_status(lock_file)));
     }
+}
+
+// A second run given the first's staging folder as its output folder, spelled in any way, would
+// put its files in place of the first run's staged ones, and the first would then commit a
+// mixture: it is refused before it touches anything, and the first run builds as it would.
+TEST(RespackSafety, OutputPathThatIsAStagingFolderIsRefused) {
+    GameFolders game;
+    game.directories(entries_in_vols({0, 0}));
+    game.resource("logic.0", Bytes(3000, 0x41));
+    RunningProgram first(kRespack, game.build_paths());
+    ASSERT_TRUE(first.wait_for_output("Error opening resource file " +
+                                      game.resource_file(kLogic, 1).string() + "\n"))
+        << first.output();
+    const fs::path staging = game.out() / ".respack-build";
+    ASSERT_TRUE(fs::is_directory(staging));
+    const std::map<std::string, Bytes> staged = snapshot_folder(staging);
+    std::vector<fs::path> spellings{staging, staging / "",
+                                    game.out() / "x" / ".." / ".respack-build"};
+    if (can_make_symlinks()) {
+        fs::create_directory_symlink(staging, game.beside("link"));
+        spellings.push_back(game.beside("link"));
+    }
+    for (const fs::path& spelled : spellings) {
+        SCOPED_TRACE(spelled.string());
+        const ProgramResult refused =
+            game.run(kRespack, {"-v3", game.res().string(), game.dir().string(), spelled.string()});
+        EXPECT_EQ(refused.exit_status, 1);
+        EXPECT_EQ(refused.output, kBanner + "Error output path " + spelled.string() +
+                                      " is a build folder of respack\n");
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(staging), staged);
+    }
+    first.write_input("\n");
+    EXPECT_EQ(first.finish().exit_status, 2);
+    game.expect_built(HeaderVersion::v2, {{kLogic, 1}});
+    EXPECT_FALSE(fs::exists(staging));
+}
+
+// Before each build the staging folder a stopped run left is removed; anything else of its name
+// (someone's folder with their notes, a file, a link) is theirs: the run is refused and it stays.
+TEST(RespackSafety, StagingNameTakenByWhatNoRunLeftRefusesTheRun) {
+    std::vector<std::string> kinds{"a folder with a note", "a file", "a build's folder"};
+    if (can_make_symlinks()) {
+        kinds.emplace_back("a link to a folder");
+    }
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        GameFolders game;
+        make_game(game);
+        write_bytes(game.out() / "vol.0", Bytes{1, 2, 3});
+        const fs::path staging = game.out() / ".respack-build";
+        if (kind == "a folder with a note") {
+            fs::create_directory(staging);
+            write_text(staging / "notes.txt", "mine");
+        } else if (kind == "a file") {
+            write_text(staging, "mine");
+        } else if (kind == "a build's folder") {
+            // Build files, and a folder that no build makes.
+            fs::create_directories(staging / "old");
+            write_text(staging / "vol.0", "v");
+            write_text(staging / "old" / "vol.0", "o");
+        } else {
+            fs::create_directory(game.beside("mine"));
+            fs::create_directory_symlink(game.beside("mine"), staging);
+        }
+        const std::map<std::string, Bytes> before = snapshot_folder(game.out());
+        const ProgramResult refused = game.build();
+        EXPECT_EQ(refused.exit_status, 1);
+        EXPECT_EQ(refused.output, kBanner + "Error build folder " + staging.string() +
+                                      " is not one that respack left\n");
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), before);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(staging)));
+    }
+}
+
+// A file of the earlier build that the system will not let go although the folder's rights
+// allow it (the immutable attribute, as a file system that refuses would): the commit fails on
+// it, and every file already moved goes back, so that the earlier build is whole.
+TEST(RespackSafety, EarlierFileThatTheSystemWillNotReplaceLeavesTheEarlierBuildWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no immutable attribute; a read-only file is refused before the "
+                    "build (ReadOnlyFileOfAnEarlierBuildEndsTheRunBeforeAnythingIsWritten)";
+#else
+    const std::optional<fs::path> chattr = find_program("chattr");
+    if (geteuid() != 0 || !chattr) {
+        GTEST_SKIP() << "needs root and chattr (e2fsprogs) to make a file immutable";
+    }
+    GameFolders game;
+    make_game(game);
+    ASSERT_EQ(game.build().exit_status, 0);
+    game.resource("logic.0", Bytes(2000, 0x42));  // the new build differs in vol.0
+    const std::map<std::string, Bytes> earlier = snapshot_folder(game.out());
+    const fs::path held = game.out() / "sndDir";
+    if (run_program(*chattr, {"+i", held.string()}).exit_status != 0) {
+        GTEST_SKIP() << "the temporary folder's file system has no immutable attribute";
+    }
+    const ProgramResult result = game.build();
+    run_program(*chattr, {"-i", held.string()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(lines_starting(result.output, "Error"),
+              std::vector<std::string>{"Error removing " + held.string() + " of an earlier build"});
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), earlier);
+#endif
 }
 
 TEST(RespackSafety, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
