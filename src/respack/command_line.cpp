@@ -98,7 +98,8 @@ void print_respack_info(std::ostream& out, InfoRequest request) {
 
 Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
                                                                      const char* const* argv,
-                                                                     std::ostream& out) {
+                                                                     std::ostream& out,
+                                                                     std::ostream& warnings) {
     if (argc <= 1) {
         print_usage(out);
         return Failure{CommandLineRefusal::no_arguments};
@@ -118,6 +119,13 @@ Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
         }
         if (!apply_switch(argument, settings)) {
             return refuse(out, "Invalid option: " + std::string(argument) + "\n\n");
+        }
+    }
+    // A switch typed after the paths is named before any mistake its absence makes.
+    for (int extra = next + 3; extra < argc; ++extra) {
+        if (argv[extra][0] == '-') {
+            return refuse(out, "Switches go before the paths: " + std::string(argv[extra]) +
+                                   " comes after them\n\n");
         }
     }
     // Tested after the whole scan, so the order of -c and -v3 does not matter.
@@ -141,7 +149,14 @@ Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
                                    "\n\n");
         }
     }
-    // Further arguments are ignored.
+    // Further arguments are ignored, but not without a word.
+    if (argc - next > 3) {
+        warnings << "respack: ignored after the three paths:";
+        for (int extra = next + 3; extra < argc; ++extra) {
+            warnings << " " << argv[extra];
+        }
+        warnings << "\n";
+    }
     settings.resource_path = path_from_text(argv[next]);
     settings.dir_path = path_from_text(argv[next + 1]);
     settings.output_path = path_from_text(argv[next + 2]);

@@ -11,13 +11,17 @@ namespace agi {
 // Why a command line gives no build. The reason, if any, and the usage text have been printed.
 enum class CommandLineRefusal {
     no_arguments,  // the usage text alone, as asked for
-    mistake,       // an invalid option, too few or empty paths, a bad -g, -c or -g without -v3
+    mistake,       // an invalid option, a switch after the paths, too few or empty paths, a bad -g,
+                   // -c or -g without -v3
 };
 
-// The settings of the command line, or why it gives none.
+// The settings of the command line, or why it gives none (on `out`). Arguments after the three
+// paths are ignored, with a line on `warnings`, unless one begins with "-": a switch there is a
+// mistake.
 Result<BuildSettings, CommandLineRefusal> parse_respack_command_line(int argc,
                                                                      const char* const* argv,
-                                                                     std::ostream& out);
+                                                                     std::ostream& out,
+                                                                     std::ostream& warnings);
 
 void print_respack_banner(std::ostream& out);
 

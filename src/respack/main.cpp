@@ -70,7 +70,7 @@ int run(int argc, const char* const* argv) {
     agi::catch_stop_signals();
     const agi::ProgramOutput output(agi::leading_switch_given(argc, argv, {"-q", "-Q"}));
     agi::print_respack_banner(output.report());
-    auto settings = agi::parse_respack_command_line(argc, argv, output.findings());
+    auto settings = agi::parse_respack_command_line(argc, argv, output.findings(), std::cerr);
     if (!settings) {
         // Only a mistake ends with an error status, so that a script does not go on unbuilt.
         return finish(settings.error() == agi::CommandLineRefusal::no_arguments ? EXIT_SUCCESS

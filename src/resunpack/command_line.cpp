@@ -1,5 +1,6 @@
 #include "resunpack/command_line.h"
 
+#include <string>
 #include <string_view>
 
 #include "common/path_text.h"
@@ -111,6 +112,13 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     // command line of an extraction can be checked by adding -t.
     const int paths = argc - next;
     const int needed = switches.check_only ? 1 : 2;
+    // A switch typed after the paths (or, with -t, in place of the output path it ignores).
+    for (int extra = next + needed; extra < argc; ++extra) {
+        if (argv[extra][0] == '-') {
+            return refuse(out, "Switches go before the paths: " + std::string(argv[extra]) +
+                                   " comes after them\n\n");
+        }
+    }
     if (paths < needed) {
         return refuse(out, "Not enough parameters\n\n");
     }

@@ -18,6 +18,12 @@ struct UsageCase {
     std::string reason;  // printed between the banner and the usage text
 };
 
+// What a switch after the three paths is told: it once went unseen, and the build was one
+// without it.
+std::string after_the_paths(const std::string& argument) {
+    return "Switches go before the paths: " + argument + " comes after them\n\n";
+}
+
 TEST(RespackUsage, EveryMistakePrintsItsReasonAndTheUsageWithStatus1) {
     const std::string too_few = "Not enough parameters\n\n";
     const std::string version_2 = "Can't use compression with version 2! Use with -v3 option.\n\n";
@@ -45,6 +51,13 @@ TEST(RespackUsage, EveryMistakePrintsItsReasonAndTheUsageWithStatus1) {
         {{"-v3", "res", "", "out"}, "Empty path for dir-path\n\n"},
         {{"-v3", "-c", "res", "dir", ""}, "Empty path for output-path\n\n"},
         {{"res", "", ""}, "Empty path for dir-path\n\n"},
+        {{"res", "dir", "out", "-v3", "-c", "-gSMPL"}, after_the_paths("-v3")},
+        {{"-v3", "res", "dir", "out", "-C"}, after_the_paths("-C")},
+        {{"res", "dir", "out", "extra", "-b"}, after_the_paths("-b")},
+        {{"res", "dir", "out", "-"}, after_the_paths("-")},
+        {{"res", "dir", "out", "-h"}, after_the_paths("-h")},
+        // The switch that went astray is named, not the mistake its absence makes.
+        {{"-c", "res", "dir", "out", "-v3"}, after_the_paths("-v3")},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -85,14 +98,23 @@ TEST(RespackUsage, HelpPrintsTheUsageAndVersionTheProgramsVersion) {
         EXPECT_EQ(result.output, "respack 1.2\n");
         EXPECT_EQ(result.errors, "");
     }
-    // After the first path nothing is a switch: the paths are taken, the build runs (and here
-    // fails on a missing directory file).
-    TempDir dir;
-    ProgramResult build = run_program(
-        kRespack, {(dir / "res").string(), (dir / "dir").string(), dir.path().string(), "-h"});
-    EXPECT_EQ(build.exit_status, 1);
-    EXPECT_TRUE(build.output.starts_with(kBanner + "Error opening directory file "))
-        << build.output;
+}
+
+// An argument after the three paths that is no switch is ignored, as it always was, but no
+// longer without a word.
+TEST(RespackUsage, OtherArgumentsAfterThePathsAreIgnoredWithAWarning) {
+    GameFolders game;
+    game.directories(entries_in_vols({0}));
+    game.resource(kLogic, 0, {1, 2, 3});
+    const ProgramResult plain = game.build();
+    const auto built = snapshot_folder(game.out());
+    std::vector<std::string> args = game.build_paths();
+    args.insert(args.end(), {"extra", "more words"});
+    const ProgramResult result = game.run(kRespack, args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, plain.output);
+    EXPECT_EQ(result.errors, "respack: ignored after the three paths: extra more words\n");
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), built);
 }
 
 // Standard output is text: on Windows each line ends as the C runtime's text mode ends it.
@@ -127,6 +149,13 @@ TEST(RespackUsage, RefusedCommandLineLeavesTheOutputFolderAlone) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.output,
               kBanner + "Can't use compression with version 2! Use with -v3 option.\n\n" + kUsage);
+    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), before);
+
+    std::vector<std::string> switches_after = game.build_paths();
+    switches_after.insert(switches_after.end(), {"-v3", "-c", "-gSMPL"});
+    result = game.run(kRespack, switches_after);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.output, kBanner + after_the_paths("-v3") + kUsage);
     EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), before);
 }
 

@@ -52,7 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CheckWithoutGame", {"-t"}, "Not enough parameters\n\n"},
         UsageCase{"NoOutputPath", {"game"}, "Not enough parameters\n\n"},
         UsageCase{"ThreePaths", {"game", "OUT", "more"}, "Too many parameters\n\n"},
-        UsageCase{"CheckWithThreePaths", {"-t", "game", "OUT", "more"}, "Too many parameters\n\n"}),
+        UsageCase{"CheckWithThreePaths", {"-t", "game", "OUT", "more"}, "Too many parameters\n\n"},
+        // A switch after the paths once went unseen (with -t, as the output path it ignores).
+        UsageCase{"SwitchAfterThePaths",
+                  {"game", "OUT", "-t"},
+                  "Switches go before the paths: -t comes after them\n\n"},
+        UsageCase{"SwitchAfterTheCheckedGame",
+                  {"-t", "game", "-v3"},
+                  "Switches go before the paths: -v3 comes after them\n\n"},
+        UsageCase{"SwitchAfterTheOtherGame",
+                  {"--diff", "game", "OUT", "--json"},
+                  "Switches go before the paths: --json comes after them\n\n"}),
     CaseName());
 
 struct FolderCase : NamedCase {
