@@ -83,14 +83,16 @@ TEST(RespackBuild, Version3HeadersCarryTheStoredLength) {
     }
 }
 
-TEST(RespackBuild, ArgumentsAfterTheThreePathsAreIgnored) {
+// Not without a word; one that begins with "-" would be a switch astray, a usage mistake.
+TEST(RespackBuild, ArgumentsAfterTheThreePathsAreIgnoredWithAWarning) {
     GameFolders game;
     make_small_game(game);
     std::vector<std::string> args = game.build_paths();
-    args.insert(args.end(), {"extra", "-x"});
+    args.insert(args.end(), {"extra", "more words"});
     ProgramResult result = game.run(kRespack, args);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, kSmallGameOutput);
+    EXPECT_EQ(result.errors, "respack: ignored after the three paths: extra more words\n");
     expect_small_game_directories(game, 6, 8, 7);
 }
 

@@ -100,23 +100,6 @@ TEST(RespackUsage, HelpPrintsTheUsageAndVersionTheProgramsVersion) {
     }
 }
 
-// An argument after the three paths that is no switch is ignored, as it always was, but no
-// longer without a word.
-TEST(RespackUsage, OtherArgumentsAfterThePathsAreIgnoredWithAWarning) {
-    GameFolders game;
-    game.directories(entries_in_vols({0}));
-    game.resource(kLogic, 0, {1, 2, 3});
-    const ProgramResult plain = game.build();
-    const auto built = snapshot_folder(game.out());
-    std::vector<std::string> args = game.build_paths();
-    args.insert(args.end(), {"extra", "more words"});
-    const ProgramResult result = game.run(kRespack, args);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, plain.output);
-    EXPECT_EQ(result.errors, "respack: ignored after the three paths: extra more words\n");
-    EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), built);
-}
-
 // Standard output is text: on Windows each line ends as the C runtime's text mode ends it.
 TEST(RespackUsage, LinesEndAsTheSystemsTextModeEndsThem) {
     ProgramResult usage = run_program(kRespack, {});
