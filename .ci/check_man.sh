@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ groff libstb-dev man-db)
+packages=(cmake g++ groff zlib1g-dev man-db)
 source .ci/install_missing.sh
 install_missing "${packages[@]}"
 

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make dpkg-dev file lintian groff libstb-dev man-db pkgconf)
+packages=(cmake g++ make dpkg-dev file lintian groff zlib1g-dev man-db pkgconf)
 source .ci/install_missing.sh
 install_missing "${packages[@]}"
 export DEBIAN_FRONTEND=noninteractive

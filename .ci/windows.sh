@@ -6,9 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The cross compiler, GoogleTest's sources (a cross build builds it), wine, flock for the wine
-# prefix, and the host compiler for the Linux build the Windows build's bytes are compared with.
-packages=(cmake g++ googletest libstb-dev mingw-w64 wine wine64 util-linux)
+# The cross compiler and zlib for it, GoogleTest's sources (a cross build builds it), wine, flock
+# for the wine prefix, and the host compiler and zlib for the Linux build the Windows build's
+# bytes are compared with.
+packages=(cmake g++ zlib1g-dev googletest libstb-dev mingw-w64 libz-mingw-w64-dev wine wine64
+          util-linux)
 source .ci/install_missing.sh
 install_missing "${packages[@]}"
 

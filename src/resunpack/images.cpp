@@ -12,9 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Result<void, OutputFailure> write_png(const fs::path& path, const IndexedImage& image,
-                                      StopRequested stop_requested) {
-    const std::vector<std::uint8_t> png = encode_png(image);
+Result<void, OutputFailure> write_png(PngEncoder& encoder, const fs::path& path,
+                                      const IndexedImage& image, StopRequested stop_requested) {
+    const std::span<const std::uint8_t> png = encoder.encode(image);
     if (png.empty()) {
         return Failure{OutputFailure{OutputError::cannot_write_file, path}};
     }
@@ -31,6 +31,7 @@ Result<ImagesWritten, OutputFailure> write_images(const GameReading& reading, Pi
         return Failure{created.error()};
     }
     ImagesWritten written;
+    PngEncoder encoder;
     for (const ResourceRead& resource : reading.resources) {
         if (resource.record.fault) {
             continue;
@@ -41,12 +42,13 @@ Result<ImagesWritten, OutputFailure> write_images(const GameReading& reading, Pi
             if (screens.problem) {
                 warnings << picture_warning_message(name, *screens.problem);
             }
-            auto visual = write_png(folder / (name + ".png"), screens.visual, stop_requested);
+            auto visual =
+                write_png(encoder, folder / (name + ".png"), screens.visual, stop_requested);
             if (!visual) {
                 return Failure{visual.error()};
             }
-            auto priority =
-                write_png(folder / (name + ".priority.png"), screens.priority, stop_requested);
+            auto priority = write_png(encoder, folder / (name + ".priority.png"), screens.priority,
+                                      stop_requested);
             if (!priority) {
                 return Failure{priority.error()};
             }
@@ -59,7 +61,7 @@ Result<ImagesWritten, OutputFailure> write_images(const GameReading& reading, Pi
             if (sheet.image.pixels.empty()) {
                 continue;
             }
-            auto drawn = write_png(folder / (name + ".png"), sheet.image, stop_requested);
+            auto drawn = write_png(encoder, folder / (name + ".png"), sheet.image, stop_requested);
             if (!drawn) {
                 return Failure{drawn.error()};
             }
