@@ -8,15 +8,18 @@ respack, resunpack and bench/lzw_encode_file). TRIALS rounds (default 15) follow
 rounds; each round runs every command once, in turn, so that the load of a shared machine falls
 on all of them alike. Printed: the median wall time of each command and its ratio to its floor,
 
-    respack -v3 -c   a compressed version 3 build of the largest game
-    respack -v3      the same build without compression
-    resunpack -t     the check of the -v3 -c build
-    extraction       resunpack extracting the -v3 -c build into an empty folder
-    cat floor        cat reading every resource file and writing their bytes once into one file
-    cp -r floor      cp -r of the resource folder (the floor of an extraction)
-    compress -b 11   ncompress on those bytes concatenated (less its start on an empty file)
+    respack -v3 -c    a compressed version 3 build of the largest game, into a folder that holds
+                      its earlier build (as a game maker rebuilds), and beside it into an empty
+                      folder (fresh)
+    respack -v3       the same builds without compression
+    resunpack -t      the check of the -v3 -c build
+    resunpack --png   the drawing of that build into an empty folder (its floor: resunpack -t)
+    extraction        resunpack extracting the -v3 -c build into an empty folder
+    cat floor         cat reading every resource file and writing their bytes once into one file
+    cp -r floor       cp -r of the resource folder (the floor of an extraction)
+    compress -b 11    ncompress on those bytes concatenated (less its start on an empty file)
 
-then the targets and whether each holds, the LZW encoder alone (bench/lzw_encode_file, one
+then the targets (the rebuilds') and whether each holds, the LZW encoder alone (bench/lzw_encode_file, one
 resource a call, three rounds over all of them, time taken inside the process) beside
 compress -b 11 on the same bytes, and the peak memory (/usr/bin/time) of respack for the sample
 and for the largest game and of resunpack on the -v3 -c build. With a BASELINE_DIR (a build of
@@ -43,19 +46,21 @@ ENCODER_ROUNDS = 3  # rounds over all resources in one run of lzw_encode_file
 
 
 class Command:
-    def __init__(self, name, argv, printed, output=None, folder=None):
+    def __init__(self, name, argv, printed, output=None, folder=None, rebuild=False):
         self.name = name
         self.argv = argv
         self.printed = printed  # a file that receives what the program prints
         self.output = output  # a file that receives standard output as the command's result
-        self.folder = folder  # a folder emptied before each run
+        self.folder = folder  # a folder emptied before each run, or with rebuild kept from run to run
+        self.rebuild = rebuild  # the folder holds what the run before wrote (the warm-up's, first)
         self.seconds = []
         self.inner_seconds = []  # as the program itself reports
 
     def run(self):
-        if self.folder is not None:
+        if self.folder is not None and not self.rebuild:
             shutil.rmtree(self.folder, ignore_errors=True)
-            self.folder.mkdir(parents=True)
+        if self.folder is not None:
+            self.folder.mkdir(parents=True, exist_ok=True)
         if self.output is not None and self.output.exists():
             self.output.unlink()
         capture = self.output if self.output is not None else self.printed
@@ -110,15 +115,17 @@ def peak_of_run(argv, work, folder=None, make_folder=False):
 
 
 def peak_kib(command, work):
-    """The peak of a command that builds into its emptied folder."""
+    """The peak of a command that builds into its folder: emptied, or for a rebuild as it is."""
+    if command.rebuild:
+        return peak_of_run(command.argv, work)
     return peak_of_run(command.argv, work, folder=command.folder, make_folder=True)
 
 
 # The targets: (what, measured ratio, at most).
 def print_targets(targets):
-    print(f"{'target':<44} {'now':>6} {'at most':>8}  holds")
+    print(f"{'target':<52} {'now':>6} {'at most':>8}  holds")
     for what, now, limit in targets:
-        print(f"{what:<44} {now:>6.2f} {limit:>8.2f}  {'yes' if now <= limit else 'NO'}")
+        print(f"{what:<52} {now:>6.2f} {limit:>8.2f}  {'yes' if now <= limit else 'NO'}")
 
 
 def main():
@@ -161,8 +168,14 @@ def main():
         empty.write_bytes(b"")
         sample_res, sample_dir = REPO / "examples" / "sample" / "res", REPO / "examples" / "sample" / "dir"
 
-        v3c = Command("respack -v3 -c", [respack, "-v3", "-c", res, dir_, work / "v3c"], log, folder=work / "v3c")
-        v3 = Command("respack -v3", [respack, "-v3", res, dir_, work / "v3"], log, folder=work / "v3")
+        def build(name, program, switches, folder, rebuild):
+            return Command(name, [program, *switches, res, dir_, work / folder], log, folder=work / folder,
+                           rebuild=rebuild)
+
+        v3c = build("respack -v3 -c", respack, ["-v3", "-c"], "v3c", True)
+        v3c_fresh = build("  fresh", respack, ["-v3", "-c"], "v3c-fresh", False)
+        v3 = build("respack -v3", respack, ["-v3"], "v3", True)
+        v3_fresh = build("  fresh", respack, ["-v3"], "v3-fresh", False)
         cat, ncompress, cp = shutil.which("cat"), shutil.which("compress"), shutil.which("cp")
         floor = Command("cat floor", [cat, *files], log, output=work / "floor.bin")
         copy = Command("cp -r floor", [cp, "-r", res, work / "copy" / "res"], log, folder=work / "copy")
@@ -182,15 +195,22 @@ def main():
         )
         vol_bytes = sum(f.stat().st_size for f in built.iterdir() if f.name.startswith("vol."))
         check = Command("resunpack -t", [resunpack, "-t", built], log)
+        png = Command("resunpack --png", [resunpack, "--png", built, work / "png"], log, folder=work / "png")
         extract = Command("extraction", [resunpack, built, work / "x" / "res"], log, folder=work / "x")
-        pairs = [(v3c, floor), (v3, floor), (check, floor), (extract, copy)]
-        commands = [v3c, v3, check, extract, floor, copy, compress, compress_start, alone, sample_v3c, sample_v3]
+        # Each command beside its floor, and for a rebuild the fresh build beside it.
+        pairs = [(v3c, floor), (v3c_fresh, floor), (v3, floor), (v3_fresh, floor), (check, floor),
+                 (png, check), (extract, copy)]
+        commands = [v3c, v3c_fresh, v3, v3_fresh, check, png, extract, floor, copy, compress, compress_start, alone,
+                    sample_v3c, sample_v3]
         if baseline is not None:
             before = {
-                "respack -v3 -c": Command("", [baseline / "respack", "-v3", "-c", res, dir_, work / "b3c"], log, folder=work / "b3c"),
-                "respack -v3": Command("", [baseline / "respack", "-v3", res, dir_, work / "b3"], log, folder=work / "b3"),
-                "resunpack -t": Command("", [baseline / "resunpack", "-t", built], log),
-                "extraction": Command("", [baseline / "resunpack", built, work / "bx" / "res"], log, folder=work / "bx"),
+                v3c: build("", baseline / "respack", ["-v3", "-c"], "b3c", True),
+                v3c_fresh: build("", baseline / "respack", ["-v3", "-c"], "b3c-fresh", False),
+                v3: build("", baseline / "respack", ["-v3"], "b3", True),
+                v3_fresh: build("", baseline / "respack", ["-v3"], "b3-fresh", False),
+                check: Command("", [baseline / "resunpack", "-t", built], log),
+                png: Command("", [baseline / "resunpack", "--png", built, work / "bpng"], log, folder=work / "bpng"),
+                extract: Command("", [baseline / "resunpack", built, work / "bx" / "res"], log, folder=work / "bx"),
             }
             commands += list(before.values())
 
@@ -210,25 +230,27 @@ def main():
             f"before, {load_after:.1f} after"
         )
         print()
-        header = f"{'command':<16} {'median s':>9} {'x floor':>8} {'MB/s':>8}"
+        print("Builds into a folder that holds their earlier build; \"fresh\" the same into an empty folder")
+        header = f"{'command':<16} {'median s':>9} {'x floor':>8} {'floor':<13} {'MB/s':>8}"
         if baseline is not None:
             header += f" {'baseline s':>11} {'x floor':>8} {'speed-up':>9}"
         print(header)
         compress_s = compress.median() - compress_start.median()
         for command, its_floor in pairs:
             seconds = command.median()
-            line = f"{command.name:<16} {seconds:>9.4f} {seconds / its_floor.median():>8.2f} {size / seconds / 1e6:>8.1f}"
+            line = (f"{command.name:<16} {seconds:>9.4f} {seconds / its_floor.median():>8.2f} "
+                    f"{its_floor.name.replace(' floor', ''):<13} {size / seconds / 1e6:>8.1f}")
             if baseline is not None:
-                then = before[command.name].median()
+                then = before[command].median()
                 line += f" {then:>11.4f} {then / its_floor.median():>8.2f} {then / seconds:>9.2f}"
             print(line)
         floor_s = floor.median()
         for name, seconds in ((floor.name, floor_s), (copy.name, copy.median()), (compress.name, compress_s)):
-            print(f"{name:<16} {seconds:>9.4f} {seconds / floor_s:>8.2f} {size / seconds / 1e6:>8.1f}")
+            print(f"{name:<16} {seconds:>9.4f} {seconds / floor_s:>8.2f} {'cat':<13} {size / seconds / 1e6:>8.1f}")
         print()
         print("Peak memory (maximum resident set by /usr/bin/time, median of 5 runs)")
         print(f"{'build':<16} {'sample KiB':>11} {'largest KiB':>12} {'ratio':>6}")
-        for name, small, large in (("-v3 -c", sample_v3c, v3c), ("-v3", sample_v3, v3)):
+        for name, small, large in (("-v3 -c", sample_v3c, v3c_fresh), ("-v3", sample_v3, v3_fresh)):
             s, l = peak_kib(small, work), peak_kib(large, work)
             print(f"{name:<16} {s:>11.0f} {l:>12.0f} {l / s:>6.2f}")
         check_kib = peak_of_run(check.argv, work)
@@ -237,7 +259,7 @@ def main():
         print(f"resunpack -t of the -v3 -c build: {check_kib:.0f} KiB, extraction {extract_kib:.0f} KiB "
               f"(bound 2 x (VOL bytes + 8 MB): {bound_kib:.0f} KiB)")
         if baseline is not None:
-            then_kib = peak_of_run(before["resunpack -t"].argv, work)
+            then_kib = peak_of_run(before[check].argv, work)
             print(f"baseline resunpack -t: {then_kib:.0f} KiB")
         print()
         alone_s = statistics.median(alone.inner_seconds) / ENCODER_ROUNDS
@@ -247,11 +269,12 @@ def main():
         )
         print()
         print_targets([
-            ("respack -v3 -c, x cat floor", v3c.median() / floor_s, 2.8),
-            ("respack -v3 -c / compress -b 11", v3c.median() / compress_s, 0.8),
-            ("respack -v3, x cat floor", v3.median() / floor_s, 1.3),
-            ("resunpack -t of the -v3 -c build, x cat floor", check.median() / floor_s, 3.0),
-            ("extraction, x cp -r floor", extract.median() / copy.median(), 2.0),
+            ("respack -v3 -c rebuild, x cat floor", v3c.median() / floor_s, 2.8),
+            ("respack -v3 -c rebuild / compress -b 11", v3c.median() / compress_s, 0.8),
+            ("respack -v3 rebuild, x cat floor", v3.median() / floor_s, 1.3),
+            ("resunpack -t of the -v3 -c build, x cat floor", check.median() / floor_s, 1.5),
+            ("resunpack --png of that build, x resunpack -t", png.median() / check.median(), 12.0),
+            ("extraction, x cp -r floor", extract.median() / copy.median(), 1.5),
             ("resunpack peak / 2 x (VOL bytes + 8 MB)", max(check_kib, extract_kib) / bound_kib, 1.0),
         ])
         return 0
