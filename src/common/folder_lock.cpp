@@ -28,6 +28,16 @@ Result<FolderLock, FolderLockError> FolderLock::acquire(const std::filesystem::p
     }
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION &&
+        attributes != INVALID_FILE_ATTRIBUTES) {
+        // One this run may neither write nor delete: open for reading without sharing, it keeps
+        // every other run out as well (and stays when it is closed).
+        handle = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION) {
+            return Failure{FolderLockError::unusable};
+        }
+    }
     if (handle == INVALID_HANDLE_VALUE) {
         return Failure{GetLastError() == ERROR_SHARING_VIOLATION ? FolderLockError::held_elsewhere
                                                                  : FolderLockError::cannot_create};
@@ -50,7 +60,12 @@ Result<FolderLock, FolderLockError> FolderLock::acquire(const std::filesystem::p
                                                         std::string_view file_name) {
     std::filesystem::path path = folder / file_name;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            // Another user's lock file, or one the system lets no one write: flock() takes a lock
+            // on a file open for reading too. A named pipe there must not make the open wait.
+            fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        }
         struct stat opened {};
         if (fd < 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             if (fd >= 0) {
@@ -58,13 +73,16 @@ Result<FolderLock, FolderLockError> FolderLock::acquire(const std::filesystem::p
             }
             // A link is not followed: the lock would be on a file elsewhere, or nowhere.
             struct stat named {};
-            const bool taken = lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode);
-            return Failure{taken ? FolderLockError::name_taken : FolderLockError::cannot_create};
+            if (lstat(path.c_str(), &named) != 0) {
+                return Failure{FolderLockError::cannot_create};
+            }
+            return Failure{S_ISREG(named.st_mode) ? FolderLockError::unusable
+                                                  : FolderLockError::name_taken};
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool busy = errno == EWOULDBLOCK;
             close(fd);
-            return Failure{busy ? FolderLockError::held_elsewhere : FolderLockError::cannot_create};
+            return Failure{busy ? FolderLockError::held_elsewhere : FolderLockError::unusable};
         }
         struct stat locked {};
         struct stat named {};

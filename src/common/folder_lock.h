@@ -10,12 +10,14 @@ namespace agi {
 enum class FolderLockError {
     held_elsewhere,  // another process holds the lock
     name_taken,      // a folder, a link (dangling or not) or another non-file has the lock's name
-    cannot_create,   // no lock file can be made there (a missing folder, say)
+    cannot_create,   // there is no lock file, and none can be made (a missing folder, say)
+    unusable,        // the lock file is there but cannot be opened at all, or not locked
 };
 
 // An exclusive lock on a folder, held through a lock file in it for as long as the object lives,
 // and released (the file removed) when it goes; the system releases it too if the process dies,
-// so no stale lock ever blocks a later run.
+// so no stale lock ever blocks a later run. A lock file that this process may not write (another
+// user's, a read-only one) is a lock all the same: it is opened for reading to take the lock.
 class FolderLock {
 public:
     static Result<FolderLock, FolderLockError> acquire(const std::filesystem::path& folder,

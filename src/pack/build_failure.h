@@ -10,6 +10,7 @@ enum class BuildError {
     output_is_staging_folder,    // a build would write into another run's staging folder
     output_in_use,               // another run holds the output folder's lock
     lock_name_taken,             // a folder or a link holds the lock file's name
+    lock_unusable,               // the lock file cannot be opened at all, or not locked
     earlier_result_not_removed,  // a file of an earlier build in the output folder
     staging_unmakeable,          // the folder the build is written into first
     staging_name_taken,          // by something no stopped run left: a user's folder, a file

@@ -26,8 +26,8 @@ constexpr int kExitSomeRecordsFailed = 2;
 constexpr int kExitOptionsUnread = 3;
 
 // Held in the output folder for the whole run; a folder that cannot take it (one that does not
-// exist, say) is reported by the build's own messages. A folder or a link of that name refuses
-// the run: it would go on unlocked.
+// exist, say) is reported by the build's own messages. A folder or a link of that name, or a lock
+// file that cannot be opened at all, refuses the run: it would go on unlocked.
 constexpr std::string_view kLockFileName = ".respack.lock";
 
 int finish(int status) {
@@ -97,9 +97,12 @@ int run(int argc, const char* const* argv) {
                 {agi::BuildError::output_in_use, settings->output_path});
             return finish(kExitFatal);
         }
-        if (!lock && lock.error() == agi::FolderLockError::name_taken) {
+        if (!lock && lock.error() != agi::FolderLockError::cannot_create) {
+            const agi::BuildError error = lock.error() == agi::FolderLockError::name_taken
+                                              ? agi::BuildError::lock_name_taken
+                                              : agi::BuildError::lock_unusable;
             output.findings() << agi::respack_message(
-                {agi::BuildError::lock_name_taken, settings->output_path / kLockFileName});
+                {error, settings->output_path / kLockFileName});
             return finish(kExitFatal);
         }
         status = build_locked(*settings, output);

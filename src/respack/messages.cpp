@@ -23,6 +23,8 @@ std::string respack_message(const BuildFailure& failure) {
             return "Error output path " + path + " is in use by another respack run\n";
         case BuildError::lock_name_taken:
             return "Error lock file " + path + " is not a regular file\n";
+        case BuildError::lock_unusable:
+            return "Error lock file " + path + " cannot be opened or locked\n";
         case BuildError::staging_unmakeable:
             return "Error creating build folder " + path + "\n";
         case BuildError::staging_name_taken:

@@ -88,6 +88,65 @@ TEST(RespackSafety, SecondRunIntoALockedOutputFolderIsRefusedAndTouchesNothing) 
     EXPECT_EQ(game.built("vol.0").size(), 3007u);
 }
 
+// In a folder that several users share, a run of one user finds the lock file of another's run,
+// which it may not write: it is a lock all the same, and where it cannot even be read, the run
+// is refused rather than going on unlocked. respack runs as nobody; the lock file is root's.
+TEST(RespackSafety, LockFileOfAnotherUserIsALockAllTheSame) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no users to run as; a read-only lock file is tested in "
+                    "FolderLock.ALockFileThatCannotBeWrittenIsALockAllTheSame";
+#else
+    const std::optional<fs::path> setpriv = find_program("setpriv");
+    if (geteuid() != 0 || !setpriv) {
+        GTEST_SKIP() << "needs root and setpriv (util-linux) to run respack as nobody";
+    }
+    using fs::perms;
+    for (const std::string kind : {"held", "free", "unreadable"}) {
+        SCOPED_TRACE(kind);
+        GameFolders game;
+        make_game(game);
+        write_bytes(game.out() / "vol.0", Bytes{1, 2, 3});
+        const perms readable = perms::owner_all | perms::group_read | perms::group_exec |
+                               perms::others_read | perms::others_exec;
+        for (const fs::path& folder : {game.res().parent_path(), game.res(), game.dir()}) {
+            fs::permissions(folder, readable);
+        }
+        fs::permissions(game.out(), perms::all);
+        const fs::path lock_file = game.out() / ".respack.lock";
+        // Root's, mode 0644: held by a run of root's, or left by one that was killed.
+        std::optional<HeldLock> lock;
+        if (kind == "held") {
+            lock.emplace(lock_file);
+            ASSERT_TRUE(lock->held());
+        } else {
+            write_bytes(lock_file, {});
+            fs::permissions(lock_file, kind == "free" ? perms::owner_read | perms::owner_write |
+                                                            perms::group_read | perms::others_read
+                                                      : perms::owner_read | perms::owner_write);
+        }
+        std::vector<std::string> args{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                      kRespack.string()};
+        const std::vector<std::string> paths = game.build_paths();
+        args.insert(args.end(), paths.begin(), paths.end());
+        const std::map<std::string, Bytes> before = snapshot(game.out());
+        const ProgramResult result = game.run(*setpriv, args);
+        if (kind == "free") {
+            EXPECT_EQ(result.exit_status, 0) << result.output;
+            EXPECT_EQ(game.built("vol.0").size(), 3005u);
+            EXPECT_FALSE(fs::exists(lock_file));
+            continue;
+        }
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.output,
+                  kBanner + (kind == "held" ? "Error output path " + game.out().string() +
+                                                  " is in use by another respack run\n"
+                                            : "Error lock file " + lock_file.string() +
+                                                  " cannot be opened or locked\n"));
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot(game.out()), before);
+    }
+#endif
+}
+
 // A folder or a link where the lock file belongs would let the run go on unlocked, and a second
 // run interleave with it: the run is refused before anything is touched.
 TEST(RespackSafety, LockNameThatIsTakenRefusesTheRun) {
