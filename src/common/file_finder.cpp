@@ -41,6 +41,16 @@ std::optional<std::filesystem::path> FileFinder::find_listed(const std::filesyst
     return std::nullopt;
 }
 
+std::vector<std::string_view> FileFinder::listed_names(const std::filesystem::path& folder) {
+    const Listing& listed = listing(folder);
+    std::vector<std::string_view> names;
+    names.reserve(listed.entries.size());
+    for (const Entry& entry : listed.entries) {
+        names.emplace_back(entry.text);
+    }
+    return names;
+}
+
 const std::filesystem::path* FileFinder::lookup(const std::filesystem::path& folder,
                                                 std::string_view name) {
     const Listing& listed = listing(folder);

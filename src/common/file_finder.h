@@ -28,6 +28,10 @@ public:
     std::optional<std::filesystem::path> find_listed(const std::filesystem::path& folder,
                                                      std::string_view name);
 
+    // Every name in the folder's listing, in the order the system listed them (none for a
+    // folder that cannot be listed). The names live as long as the finder.
+    std::vector<std::string_view> listed_names(const std::filesystem::path& folder);
+
 private:
     static constexpr std::size_t kNoEntry = ~std::size_t{0};
 

@@ -54,6 +54,36 @@ std::string resource_file_name(ResourceKind kind, int number) {
     return name;
 }
 
+std::optional<SpelledResourceName> spelled_resource_name(std::string_view name) {
+    constexpr std::size_t kDigitsOfTheLargestNumber = 6;
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view kind_text = name.substr(0, dot);
+    std::string_view digits = name.substr(dot + 1);
+    if (!is_decimal_number(digits)) {
+        return std::nullopt;
+    }
+    for (const ResourceKind kind : kResourceKinds) {
+        if (!equals_ignoring_ascii_case(kind_text, kind_name(kind))) {
+            continue;
+        }
+        while (digits.size() > 1 && digits.front() == '0') {
+            digits.remove_prefix(1);
+        }
+        if (digits.size() > kDigitsOfTheLargestNumber) {
+            return std::nullopt;
+        }
+        int number = 0;
+        for (const char digit : digits) {
+            number = number * 10 + (digit - '0');
+        }
+        return SpelledResourceName{kind, number};
+    }
+    return std::nullopt;
+}
+
 std::string options_file_name(std::string_view resource_file) {
     std::string name(resource_file);
     name += ".options";

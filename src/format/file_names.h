@@ -15,6 +15,17 @@ namespace agi {
 // "logic.12": the single file of one resource.
 std::string resource_file_name(ResourceKind kind, int number);
 
+// A resource file name with its number spelled in any way: "logic.12", "LOGIC.012", "Logic.0012".
+struct SpelledResourceName {
+    ResourceKind kind;
+    int number;
+};
+
+// The kind and number a name stands for: a kind's name in any case, ".", and decimal digits,
+// leading zeros allowed, of a number below a million. Nothing for any other name
+// ("logic.12.options", "logic.", "logic.1a", "logic.-1").
+std::optional<SpelledResourceName> spelled_resource_name(std::string_view name);
+
 // "logic.12.options": the options file beside a resource file.
 std::string options_file_name(std::string_view resource_file);
 

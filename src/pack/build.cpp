@@ -5,6 +5,7 @@
 #include "common/file_finder.h"
 #include "pack/directory_output.h"
 #include "pack/directory_pass.h"
+#include "pack/folder_checks.h"
 #include "pack/resource_packer.h"
 #include "pack/staged_build.h"
 
@@ -62,6 +63,9 @@ Result<BuildOutcome, BuildFailure> run_build(const BuildSettings& settings, Buil
         }
         directories[kind] = std::move(*directory);
         sizes[kind] = directories[kind].size();
+    }
+    if (auto checked = check_resource_folder(settings, directories, finder); !checked) {
+        return Failure{checked.error()};
     }
     const std::unique_ptr<DirectoryOutput> output =
         make_directory_output(settings.output_path, settings.game_id);

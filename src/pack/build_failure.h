@@ -1,12 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace agi {
 
 enum class BuildError {
     // Refused before anything is touched: a build there would replace the game's own files.
     output_is_dir_path,
+    output_missing,              // the output folder (a build never creates it)
+    output_not_a_folder,         // ditto
+    resource_path_missing,       // the resource folder
+    resource_path_not_a_folder,  // ditto
+    no_resource_found,           // the resource folder holds none of the resources used
     output_is_staging_folder,    // a build would write into another run's staging folder
     output_in_use,               // another run holds the output folder's lock
     lock_name_taken,             // a folder or a link holds the lock file's name
@@ -41,10 +49,20 @@ enum class BuildError {
     vol_write_failed,
 };
 
+// A name the resource folder holds for a resource it lacks, the number spelled otherwise.
+struct OtherSpelling {
+    std::string held;  // "logic.001"
+    std::string read;  // "logic.1", the name the build reads
+};
+
 // What failed, and the file it is about.
 struct BuildFailure {
     BuildError error = BuildError::resource_unreadable;
     std::filesystem::path path;
+    std::size_t count = 0;  // no_resource_found: how many resources the directories use
+    // resource_unreadable of a file that is not there, no_resource_found: what may have been
+    // meant instead.
+    std::optional<OtherSpelling> other_spelling = std::nullopt;
 };
 
 }  // namespace agi

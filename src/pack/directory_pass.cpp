@@ -46,6 +46,13 @@ ResourceOptions DirectoryPass::options_for(const std::string& resource_name, Pas
     return *options;
 }
 
+std::optional<OtherSpelling> DirectoryPass::other_spelling(int number) {
+    if (!other_spellings_) {
+        other_spellings_.emplace(finder_, settings_.resource_path);
+    }
+    return other_spellings_->of(kind_, number);
+}
+
 // The new entry for resource `number`: the record's place, or empty.
 DirEntry::Bytes DirectoryPass::pack_entry(int number, const DirEntry& entry, PassOutcome& outcome) {
     const std::string name = resource_file_name(kind_, number);
@@ -53,7 +60,12 @@ DirEntry::Bytes DirectoryPass::pack_entry(int number, const DirEntry& entry, Pas
     Result<RecordPlace, BuildFailure> place =
         packer_.pack(finder_.find(settings_.resource_path, name), entry.vol, kind_, options);
     if (!place) {
-        console_.record_failed(place.error());
+        BuildFailure failure = std::move(place.error());
+        if (failure.error == BuildError::resource_unreadable &&
+            !finder_.find_listed(settings_.resource_path, name)) {
+            failure.other_spelling = other_spelling(number);
+        }
+        console_.record_failed(failure);
         outcome.record_failed = true;
         return DirEntry::kEmptyBytes;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "pack/build_failure.h"
 #include "pack/build_settings.h"
 #include "pack/console.h"
+#include "pack/other_spellings.h"
 #include "pack/resource_packer.h"
 
 namespace agi {
@@ -42,12 +44,14 @@ public:
 private:
     DirEntry::Bytes pack_entry(int number, const DirEntry& entry, PassOutcome& outcome);
     ResourceOptions options_for(const std::string& resource_name, PassOutcome& outcome);
+    std::optional<OtherSpelling> other_spelling(int number);
 
     ResourceKind kind_;
     const BuildSettings& settings_;
     FileFinder& finder_;
     ResourcePacker& packer_;
     BuildConsole& console_;
+    std::optional<OtherSpellings> other_spellings_;  // listed at the first missing resource
 };
 
 }  // namespace agi

@@ -13,6 +13,7 @@
 #include "common/folder_lock.h"
 #include "common/path_text.h"
 #include "pack/build.h"
+#include "pack/folder_checks.h"
 #include "pack/staged_build.h"
 #include "respack/command_line.h"
 #include "respack/messages.h"
@@ -25,9 +26,9 @@ constexpr int kExitFatal = 1;
 constexpr int kExitSomeRecordsFailed = 2;
 constexpr int kExitOptionsUnread = 3;
 
-// Held in the output folder for the whole run; a folder that cannot take it (one that does not
-// exist, say) is reported by the build's own messages. A folder or a link of that name, or a lock
-// file that cannot be opened at all, refuses the run: it would go on unlocked.
+// Held in the output folder for the whole run, once the folder is known to be one; a folder that
+// cannot take it otherwise is reported by the build's own messages. A folder or a link of that
+// name, or a lock file that cannot be opened at all, refuses the run: it would go on unlocked.
 constexpr std::string_view kLockFileName = ".respack.lock";
 
 int finish(int status) {
@@ -86,6 +87,10 @@ int run(int argc, const char* const* argv) {
     if (agi::is_staging_folder_path(settings->output_path)) {
         output.findings() << agi::respack_message(
             {agi::BuildError::output_is_staging_folder, settings->output_path});
+        return finish(kExitFatal);
+    }
+    if (auto output_folder = agi::check_output_folder(settings->output_path); !output_folder) {
+        output.findings() << agi::respack_message(output_folder.error());
         return finish(kExitFatal);
     }
     int status = kExitFatal;

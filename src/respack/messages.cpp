@@ -3,6 +3,18 @@
 #include "common/path_text.h"
 
 namespace agi {
+namespace {
+
+// " (the folder holds logic.001; respack reads logic.1)", or nothing.
+std::string other_spelling_text(const BuildFailure& failure) {
+    if (!failure.other_spelling) {
+        return "";
+    }
+    return " (the folder holds " + failure.other_spelling->held + "; respack reads " +
+           failure.other_spelling->read + ")";
+}
+
+}  // namespace
 
 std::string pass_heading(ResourceKind kind) {
     return "\nProcessing " + std::string(kind_name(kind)) + "s\n\n";
@@ -19,6 +31,20 @@ std::string respack_message(const BuildFailure& failure) {
             return "Error output path " + path + " is the dir path\n";
         case BuildError::output_is_staging_folder:
             return "Error output path " + path + " is a build folder of respack\n";
+        case BuildError::output_missing:
+            return "Error output path " + path + " does not exist\n";
+        case BuildError::output_not_a_folder:
+            return "Error output path " + path + " is not a folder\n";
+        case BuildError::resource_path_missing:
+            return "Error resource path " + path + " does not exist\n";
+        case BuildError::resource_path_not_a_folder:
+            return "Error resource path " + path + " is not a folder\n";
+        case BuildError::no_resource_found:
+            return (failure.count == 1
+                        ? "Error the resource that the directory files use is not in "
+                        : "Error none of the " + std::to_string(failure.count) +
+                              " resources that the directory files use is in ") +
+                   path + other_spelling_text(failure) + "\n";
         case BuildError::output_in_use:
             return "Error output path " + path + " is in use by another respack run\n";
         case BuildError::lock_name_taken:
@@ -53,7 +79,7 @@ std::string respack_message(const BuildFailure& failure) {
         case BuildError::options_unreadable:
             return "Error reading options file " + path + ": the resource is stored as it is\n";
         case BuildError::resource_unreadable:
-            return "Error opening resource file " + path + "\n";
+            return "Error opening resource file " + path + other_spelling_text(failure) + "\n";
         case BuildError::resource_too_large:
             return "Error resource file " + path + " is larger than 65535 bytes\n";
         case BuildError::no_vol_left:

@@ -92,6 +92,19 @@ TEST(FileFinder, MissingFolderGivesTheNameAskedFor) {
     FileFinder finder;
     EXPECT_EQ(finder.find("/nonexistent-folder-for-test", "logDir"),
               std::filesystem::path("/nonexistent-folder-for-test/logDir"));
+    EXPECT_TRUE(finder.listed_names("/nonexistent-folder-for-test").empty());
+}
+
+TEST(FileFinder, ListsEveryNameOfTheFolderAsItIsSpelled) {
+    test::TempDir dir;
+    for (const char* name : {"logic.001", "LOGIC.2", "notes.txt"}) {
+        test::write_text(dir / name, "x");
+    }
+    std::filesystem::create_directory(dir / "sub");
+    FileFinder finder;
+    std::vector<std::string_view> names = finder.listed_names(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string_view>{"LOGIC.2", "logic.001", "notes.txt", "sub"}));
 }
 
 TEST(EqualsIgnoringAsciiCase, ComparesOnlyAsciiLettersLoosely) {

@@ -19,6 +19,26 @@ TEST(FileNames, NameEachFileOfBothLayouts) {
     EXPECT_EQ(combined_directory_name("KQ4"), "KQ4DIR");
 }
 
+TEST(FileNames, ReadAResourceNameWhateverTheSpellingOfItsNumber) {
+    const auto read = [](std::string_view name) -> std::optional<std::pair<ResourceKind, int>> {
+        std::optional<SpelledResourceName> spelled = spelled_resource_name(name);
+        if (!spelled) {
+            return std::nullopt;
+        }
+        return std::pair{spelled->kind, spelled->number};
+    };
+    using Read = std::optional<std::pair<ResourceKind, int>>;
+    EXPECT_EQ(read("logic.12"), Read({ResourceKind::logic, 12}));
+    EXPECT_EQ(read("LOGIC.012"), Read({ResourceKind::logic, 12}));
+    EXPECT_EQ(read("Sound.000"), Read({ResourceKind::sound, 0}));
+    EXPECT_EQ(read("view.0000999999"), Read({ResourceKind::view, 999999}));
+    EXPECT_EQ(read("picture.1000000"), std::nullopt);
+    for (const char* name : {"logic.", "logic", "logic.1a", "logic.-1", "logic.+1", "logic. 1",
+                             "logic.1.options", "logic.1.txt", "logics.1", "log.1", ".1"}) {
+        EXPECT_EQ(read(name), std::nullopt) << name;
+    }
+}
+
 TEST(FileNames, FindTheIdOfACombinedDirectory) {
     EXPECT_EQ(combined_directory_id("KQ4DIR"), "KQ4");
     EXPECT_EQ(combined_directory_id("kq4dir"), "kq4");

@@ -216,8 +216,8 @@ TEST(RespackCombined, FatalErrorsLeaveTheEarlierBuildAsItWas) {
         fs::remove_all(game.out());
         ProgramResult result = game.build({"-v3", "-gKQ4"});
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.output, kBanner + "Error creating build folder " +
-                                     (game.out() / ".respack-build").string() + "\n");
+        EXPECT_EQ(result.output,
+                  kBanner + "Error output path " + game.out().string() + " does not exist\n");
         EXPECT_FALSE(fs::exists(game.out()));
     }
 }

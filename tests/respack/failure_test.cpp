@@ -103,9 +103,10 @@ TEST(RespackFailure, MissingOutputFolderOrAFileThereIsFatalAndNothingIsCreated) 
         }
         const ProgramResult result =
             game.run(kRespack, {game.res().string(), game.dir().string(), out.string()});
+        // Said of the path as typed, not of the hidden folder the build is written into.
         EXPECT_EQ(result.output, Transcript()
-                                     .then("Error creating build folder " +
-                                           (out / ".respack-build").string() + "\n")
+                                     .then("Error output path " + out.string() +
+                                           (is_file ? " is not a folder\n" : " does not exist\n"))
                                      .text());
         EXPECT_EQ(result.exit_status, 1);
         if (is_file) {
@@ -140,38 +141,132 @@ TEST(RespackFailure, OutputFolderThatIsTheDirFolderIsRefusedBeforeAnythingIsDele
     }
 }
 
-TEST(RespackFailure, ResourcePathThatIsAFileOrMissingFailsEveryRecord) {
+// A mistyped resource path (or a script's unset variable) once built a game of empty entries
+// over the earlier build, waiting once per entry at a terminal, and ended with status 2.
+TEST(RespackFailure, ResourcePathThatIsAFileOrMissingEndsTheRunBeforeAnythingIsWritten) {
     for (const bool is_file : {true, false}) {
         SCOPED_TRACE(is_file ? "a file" : "missing");
         GameFolders game;
         game.directories(entries_in_vols({0, -1}), {}, {}, entries_in_vols({1}));
+        const std::map<std::string, Bytes> earlier{{"logDir", {1, 2, 3}}, {"vol.0", {4}}};
+        for (const auto& [name, bytes] : earlier) {
+            write_bytes(game.out() / name, bytes);
+        }
         const fs::path res = game.beside(is_file ? "res-file" : "res-missing");
         if (is_file) {
             write_bytes(res, kNotAFolder);
         }
-        const std::string lead = "Error opening resource file ";
         const ProgramResult result =
             game.run(kRespack, {res.string(), game.dir().string(), game.out().string()});
         EXPECT_EQ(result.output, Transcript()
-                                     .pass(kLogic)
-                                     .entry(kLogic, 0, lead + (res / "logic.0").string() + "\n")
-                                     .entry(kLogic, 1)
-                                     .pass(kPicture)
-                                     .pass(kView)
-                                     .pass(kSound)
-                                     .entry(kSound, 0, lead + (res / "sound.0").string() + "\n")
-                                     .done());
-        EXPECT_EQ(result.exit_status, 2);
-        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("logDir"),
-                            concat({kEmptyEntry, kEmptyEntry}));
-        EXPECT_PRED_FORMAT2(test::SameBytes, game.built("sndDir"), kEmptyEntry);
-        EXPECT_FALSE(fs::exists(game.out() / "vol.0"));
-        EXPECT_FALSE(fs::exists(game.out() / "vol.1"));
+                                     .then("Error resource path " + res.string() +
+                                           (is_file ? " is not a folder\n" : " does not exist\n"))
+                                     .text());
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), earlier);
         EXPECT_EQ(fs::exists(res), is_file);
         if (is_file) {
             EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(res), kNotAFolder);
         }
     }
+}
+
+// A folder that holds none of the resources the directories use is the wrong folder, as
+// surely as a missing one; one that holds some of them builds, each missing record failing
+// alone (see MissingOrUnreadableResourceLeavesAnEmptyEntryAndStatus2).
+TEST(RespackFailure, ResourceFolderHoldingNoneOfTheUsedResourcesEndsTheRun) {
+    struct Case {
+        std::string what;
+        std::map<std::string, Bytes> res;  // the resource folder's files
+        std::string message;               // after "Error ", before the line end
+    };
+    const std::vector<Case> cases{
+        {"empty", {}, "none of the 3 resources that the directory files use is in %s"},
+        {"other files",
+         {{"logic.1", {1}}, {"notes.txt", {2}}, {"picture.0.options", {'c'}}, {"view.0", {3}}},
+         "none of the 3 resources that the directory files use is in %s"},
+        {"numbers spelled otherwise",
+         {{"logic.000", {1}}, {"view.01", {2}}},
+         "none of the 3 resources that the directory files use is in %s (the folder holds "
+         "logic.000; respack reads logic.0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolders game;
+        game.directories(entries_in_vols({0, -1}), {}, entries_in_vols({-1, 0}),
+                         entries_in_vols({1}));
+        for (const auto& [name, bytes] : c.res) {
+            game.resource(name, bytes);
+        }
+        const std::map<std::string, Bytes> earlier{{"logDir", {1, 2, 3}}, {"vol.0", {4}}};
+        for (const auto& [name, bytes] : earlier) {
+            write_bytes(game.out() / name, bytes);
+        }
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, (game.res() / "").string());
+        const ProgramResult result = game.build({"-v3"});
+        EXPECT_EQ(result.output, Transcript().then("Error " + message + "\n").text());
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(game.out()), earlier);
+    }
+
+    GameFolders one;
+    one.directories(entries_in_vols({-1, 0}));
+    ProgramResult result = one.build();
+    EXPECT_EQ(result.output,
+              Transcript()
+                  .then("Error the resource that the directory files use is not in " +
+                        (one.res() / "").string() + "\n")
+                  .text());
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_TRUE(fs::is_empty(one.out()));
+
+    // Directories that use no resource need none: the build is one of empty entries.
+    GameFolders unused;
+    unused.directories(entries_in_vols({-1, -1}));
+    result = unused.build();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_PRED_FORMAT2(test::SameBytes, unused.built("logDir"),
+                        concat({kEmptyEntry, kEmptyEntry}));
+}
+
+// A file whose number is spelled otherwise (leading zeros, in any case) is named in the error of
+// the resource it would be, the first such name in byte order.
+TEST(RespackFailure, ResourceWhoseNumberIsSpelledOtherwiseIsNamedInItsError) {
+    GameFolders game;
+    game.directories(entries_in_vols({0, 0, 0, 0}), entries_in_vols({0}));
+    game.resource(kLogic, 0, {0x01});
+    game.resource("logic.001", {0x02});
+    game.resource("logic.01", {0x03});
+    game.resource("LOGIC.002", {0x04});
+    // Not resource files of another spelling: another kind, another name, an options file.
+    game.resource("picture.03", {0x05});
+    game.resource("logic.3.txt", {0x06});
+    game.resource("logic.03.options", {'x'});
+    const auto error = [&](int number, const std::string& held) {
+        std::string line =
+            "Error opening resource file " + game.resource_file(kLogic, number).string();
+        if (!held.empty()) {
+            line += " (the folder holds " + held + "; respack reads logic." +
+                    std::to_string(number) + ")";
+        }
+        return line + "\n";
+    };
+    const ProgramResult result = game.build();
+    EXPECT_EQ(result.output, Transcript()
+                                 .pass(kLogic)
+                                 .entry(kLogic, 0)
+                                 .entry(kLogic, 1, error(1, "logic.001"))
+                                 .entry(kLogic, 2, error(2, "LOGIC.002"))
+                                 .entry(kLogic, 3, error(3, ""))
+                                 .pass(kPicture)
+                                 .entry(kPicture, 0,
+                                        "Error opening resource file " +
+                                            game.resource_file(kPicture, 0).string() + "\n")
+                                 .pass(kView)
+                                 .pass(kSound)
+                                 .done());
+    EXPECT_EQ(result.exit_status, 2);
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST(RespackUsage, LinesEndAsTheSystemsTextModeEndsThem) {
     EXPECT_EQ(usage.output_bytes, with_text_line_ends(kBanner + kUsage));
 
     GameFolders game;
-    game.directories({0x00, 0x00, 0x00});
+    game.directories({0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    game.resource("logic.1", {0x41});
     ProgramResult failed = game.build();
     EXPECT_EQ(failed.exit_status, 2);
     const std::string message =
@@ -114,6 +115,7 @@ TEST(RespackUsage, LinesEndAsTheSystemsTextModeEndsThem) {
     EXPECT_EQ(failed.output_bytes, with_text_line_ends(Transcript()
                                                            .pass(kLogic)
                                                            .entry(kLogic, 0, message)
+                                                           .entry(kLogic, 1)
                                                            .pass(kPicture)
                                                            .pass(kView)
                                                            .pass(kSound)
