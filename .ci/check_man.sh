@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CI: the man pages render with no warning (groff, and man as lintian runs it), and every switch
-# that a program's usage text names appears in its page.
+# CI: the man pages render with no warning (groff, and man as lintian runs it), every .TP tag is
+# whole on its line (.ci/check_man_tags.sh), and every switch that a program's usage text names
+# appears in its page.
 #   .ci/check_man.sh [build-folder]     (default build/release, built here when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,9 @@ for program in respack resunpack; do
     faults=0
     page=$build/man/$program.1
     [ -f "$page" ] || { fail "$page is missing (configure $build first)"; continue; }
+
+    # Every .TP tag whole on its line: roff takes only that line for the tag, with no warning.
+    tags=$(bash .ci/check_man_tags.sh "$page" 2>&1) || fail "$page has a broken tag:"$'\n'"$tags"
 
     # Rendering: any warning fails.
     warnings=$(groff -man -ww -z "$page" 2>&1 >/dev/null || true)

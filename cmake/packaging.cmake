@@ -62,8 +62,12 @@ for version 3 it can compress resources (LZW, picture nibble packing)
 and write the combined directory layout.
 .
 resunpack does the reverse: it extracts every resource of a game as a
-single file, ready for respack, or checks that every record of a game
-reads back cleanly.")
+single file, ready for respack. With -t it checks that every record of a
+game reads back cleanly and says which interpreters read the game; with
+--diff it compares two games resource by resource; with --png it draws
+every picture and view as PNG images, as the original interpreter or
+ScummVM shows them; with --json it prints the check or the comparison as
+a JSON document.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libagi-codec-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
