@@ -12,7 +12,7 @@ _respack()
     if [[ $paths -eq 0 && $cur == -* ]]; then
         # -g takes the game's ID right after it (-gKQ4), so it is offered without a space.
         compopt -o nospace 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -W '-v3 -c -b -g -h --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '-v3 -c -b -g -q -h --help --version' -- "$cur")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} != -g ]] && COMPREPLY=("${COMPREPLY[0]} ")
         return
     fi

@@ -44,6 +44,16 @@ expect _respack 'my game|my out' respack -v3 -c "my game" dir my
 expect _respack '' respack a b c my
 
 expect _resunpack '--png|--png=scummvm' resunpack --p
+expect _respack '-q ' respack -q
+expect _resunpack '-h' resunpack -h
+# bash splits a word at "=" (COMP_WORDBREAKS holds it): "--png=s" comes as --png, =, s, and the
+# offer replaces only what follows the "=". It once offered the folders for "s".
+expect _resunpack 'scummvm' resunpack --png = s
+expect _resunpack 'scummvm' resunpack --png =
+expect _resunpack '' resunpack --png = x
+expect _resunpack 'my game|my out' resunpack --png = scummvm my
+expect _resunpack 'my game|my out' resunpack -v3 --png = scummvm "my game" my
+expect _resunpack '' resunpack --png = scummvm "my game" "my out" my
 expect _resunpack 'my game|my out' resunpack my
 expect _resunpack 'my game|my out' resunpack "my game" my
 expect _resunpack '' resunpack -t "my game" my
