@@ -12,8 +12,9 @@ namespace agi {
 namespace {
 
 std::string changed_text(const ResourceDiff& difference) {
-    const std::size_t first_length = difference.first->record.bytes.size();
-    const std::size_t second_length = difference.second->record.bytes.size();
+    // Both read cleanly: their headers give the resources' lengths.
+    const std::size_t first_length = difference.first->record.header->length;
+    const std::size_t second_length = difference.second->record.header->length;
     std::string lengths = std::to_string(first_length);
     if (second_length != first_length) {
         lengths += " and " + std::to_string(second_length);

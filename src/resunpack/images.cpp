@@ -6,6 +6,7 @@
 #include "render/view_sheet.h"
 #include "resunpack/messages.h"
 #include "resunpack/png_encoding.h"
+#include "unpack/resource_bytes.h"
 
 namespace agi {
 namespace fs = std::filesystem;
@@ -23,13 +24,15 @@ Result<void, OutputFailure> write_png(PngEncoder& encoder, const fs::path& path,
 
 }  // namespace
 
-Result<ImagesWritten, OutputFailure> write_images(const GameReading& reading, PictureRules rules,
+Result<ImagesWritten, OutputFailure> write_images(const GameFiles& files,
+                                                  const GameReading& reading, PictureRules rules,
                                                   const fs::path& folder, std::ostream& warnings,
                                                   StopRequested stop_requested) {
     auto created = create_output_folder(folder);
     if (!created) {
         return Failure{created.error()};
     }
+    ResourceBytes bytes(files, reading);
     ImagesWritten written;
     PngEncoder encoder;
     for (const ResourceRead& resource : reading.resources) {
@@ -38,7 +41,7 @@ Result<ImagesWritten, OutputFailure> write_images(const GameReading& reading, Pi
         }
         const std::string name = resource_file_name(resource.kind, resource.number);
         if (resource.kind == ResourceKind::picture) {
-            const PictureScreens screens = draw_picture(resource.record.bytes, rules);
+            const PictureScreens screens = draw_picture(bytes.of(resource), rules);
             if (screens.problem) {
                 warnings << picture_warning_message(name, *screens.problem);
             }
@@ -54,7 +57,7 @@ Result<ImagesWritten, OutputFailure> write_images(const GameReading& reading, Pi
             }
             ++written.pictures;
         } else if (resource.kind == ResourceKind::view) {
-            const ViewSheet sheet = draw_view_sheet(resource.record.bytes);
+            const ViewSheet sheet = draw_view_sheet(bytes.of(resource));
             if (sheet.problem) {
                 warnings << view_warning_message(name, *sheet.problem);
             }

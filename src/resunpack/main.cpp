@@ -20,6 +20,7 @@
 #include "unpack/game_diff.h"
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
+#include "unpack/output_files.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ void end_if_stopped() {
 bool write_output(const agi::UnpackSettings& settings, const agi::ProgramOutput& output,
                   const agi::GameFolder& game, const agi::GameReading& reading,
                   agi::EarlyExtraction& early) {
-    const agi::GameFiles files = game.files();
-    auto written_all = agi::write_extraction(reading, files.directories, settings.output_path,
-                                             stop_requested, &early);
+    auto written_all =
+        agi::write_extraction(game.files(), reading, settings.output_path, stop_requested, &early);
     end_if_stopped();
     if (!written_all) {
         output.findings() << agi::resunpack_message(written_all.error());
@@ -63,11 +63,11 @@ bool write_output(const agi::UnpackSettings& settings, const agi::ProgramOutput&
 }
 
 bool write_png_files(const agi::UnpackSettings& settings, const agi::ProgramOutput& output,
-                     const agi::GameReading& reading) {
+                     const agi::GameFolder& game, const agi::GameReading& reading) {
     // The warnings of a drawing go to standard error, after what is printed so far.
     std::cout.flush();
-    auto written =
-        agi::write_images(reading, *settings.png, settings.output_path, std::cerr, stop_requested);
+    auto written = agi::write_images(game.files(), reading, *settings.png, settings.output_path,
+                                     std::cerr, stop_requested);
     end_if_stopped();
     if (!written) {
         output.findings() << agi::resunpack_message(written.error());
@@ -94,7 +94,8 @@ agi::Result<ReadGame, agi::GameFolderFailure> read_game_folder(const agi::Unpack
         return agi::Failure{loaded.error()};
     }
     ReadGame game{std::move(*loaded), {}};
-    game.reading = agi::read_game(game.folder.files(), settings.forced_version);
+    game.reading =
+        agi::read_game(game.folder.files(), settings.forced_version, agi::RecordBytes::dropped);
     return game;
 }
 
@@ -120,7 +121,8 @@ int run_diff(const agi::UnpackSettings& settings, const agi::ProgramOutput& outp
     if (!second) {
         return refuse_game(settings, output, second.error());
     }
-    const agi::GameDiff diff = agi::diff_games(first->reading, second->reading);
+    const agi::GameDiff diff = agi::diff_games({first->folder.files(), first->reading},
+                                               {second->folder.files(), second->reading});
     const int status = diff.same() ? kExitClean : kExitGamesDiffer;
     const agi::ReportedGame first_game{settings.game_path, first->folder, first->reading};
     const agi::ReportedGame second_game{settings.output_path, second->folder, second->reading};
@@ -190,13 +192,19 @@ int run(int argc, const char* const* argv) {
     }
     const agi::GameFolder& game = *loaded;
     const bool extracting = !settings->check_only && !settings->png;
-    // An extraction writes each resource as soon as it is read, rather than hold them all.
+    // A folder that cannot be written is known before a record is read.
+    if (!settings->check_only) {
+        if (auto created = agi::create_output_folder(settings->output_path); !created) {
+            output.findings() << agi::resunpack_message(created.error());
+            return finish(kExitUnusable);
+        }
+    }
+    // An extraction writes each resource as soon as it is read. No mode holds the resources'
+    // bytes: each is decoded again when it is drawn or written (ResourceBytes).
     agi::EarlyExtraction early(settings->output_path, stop_requested);
-    // The check alone prints what the records are, never their bytes.
-    const agi::GameReading reading = agi::read_game(
-        game.files(), settings->forced_version,
-        settings->check_only && !settings->png ? agi::RecordBytes::dropped : agi::RecordBytes::kept,
-        extracting ? &early : nullptr);
+    const agi::GameReading reading =
+        agi::read_game(game.files(), settings->forced_version, agi::RecordBytes::dropped,
+                       extracting ? &early : nullptr);
 
     agi::print_game_line(output.report(), settings->game_path, game, reading);
     agi::print_faults(output.findings(), game, reading);
@@ -205,7 +213,7 @@ int run(int argc, const char* const* argv) {
         agi::print_readers(output, game, agi::judge_readers(game.files(), reading));
     }
     if (settings->png) {
-        if (!write_png_files(*settings, output, reading)) {
+        if (!write_png_files(*settings, output, game, reading)) {
             return finish(kExitUnusable);
         }
     } else if (extracting && !write_output(*settings, output, game, reading, early)) {

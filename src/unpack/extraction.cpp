@@ -12,6 +12,7 @@
 #include "common/path_text.h"
 #include "format/dir_entry.h"
 #include "format/file_names.h"
+#include "unpack/resource_bytes.h"
 
 namespace agi {
 namespace fs = std::filesystem;
@@ -103,9 +104,10 @@ void EarlyExtraction::remove_unsettled() {
 
 namespace {
 
-Result<void, OutputFailure> write_resources(const GameReading& reading, const fs::path& folder,
-                                            StopRequested stop_requested,
+Result<void, OutputFailure> write_resources(const GameFiles& files, const GameReading& reading,
+                                            const fs::path& folder, StopRequested stop_requested,
                                             const EarlyExtraction* early) {
+    ResourceBytes bytes(files, reading);
     for (const ResourceRead& resource : reading.resources) {
         if (resource.record.fault) {
             continue;
@@ -113,7 +115,7 @@ Result<void, OutputFailure> write_resources(const GameReading& reading, const fs
         const fs::path path = folder / resource_file_name(resource.kind, resource.number);
         Result<void, OutputFailure> written{};
         if (!resource.taken) {
-            written = write_whole_file(path, resource.record.bytes, stop_requested);
+            written = write_whole_file(path, bytes.of(resource), stop_requested);
         } else if (const fs::path beside =
                        early != nullptr ? early->beside_of(resource) : fs::path();
                    !beside.empty()) {
@@ -131,9 +133,9 @@ Result<void, OutputFailure> write_resources(const GameReading& reading, const fs
 
 }  // namespace
 
-Result<void, OutputFailure> write_extraction(
-    const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
-    const fs::path& folder, StopRequested stop_requested, EarlyExtraction* early) {
+Result<void, OutputFailure> write_extraction(const GameFiles& files, const GameReading& reading,
+                                             const fs::path& folder, StopRequested stop_requested,
+                                             EarlyExtraction* early) {
     if (early != nullptr) {
         early->keep_only_taken(reading);
     }
@@ -143,7 +145,7 @@ Result<void, OutputFailure> write_extraction(
             return created;
         }
     }
-    auto resources_written = write_resources(reading, folder, stop_requested, early);
+    auto resources_written = write_resources(files, reading, folder, stop_requested, early);
     if (early != nullptr) {
         early->remove_unsettled();  // what a failure or a stop left beside its name
     }
@@ -151,7 +153,7 @@ Result<void, OutputFailure> write_extraction(
         return resources_written;
     }
     for (ResourceKind kind : kResourceKinds) {
-        std::span<const std::uint8_t> entries = directories[kind];
+        std::span<const std::uint8_t> entries = files.directories[kind];
         entries = entries.first(entries.size() - entries.size() % DirEntry::kSize);
         auto written =
             write_whole_file(folder / directory_file_name(kind), entries, stop_requested);

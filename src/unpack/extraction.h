@@ -53,15 +53,16 @@ private:
     bool settled_ = false;          // by keep_only_taken: what is at its name stays
 };
 
-// Writes into `folder` (created when missing) every resource read cleanly, as <kind>.<number>,
-// and the four directory files logDir, picDir, viewDir and sndDir holding each kind's whole
-// entries, so that the folder serves a build as its resource path and its dir path at once.
-// Files of these names are replaced; nothing else in the folder is touched. With the
-// EarlyExtraction that the reading was given, it puts in place what that took, and writes the
-// rest.
-Result<void, OutputFailure> write_extraction(
-    const GameReading& reading, const PerKind<std::span<const std::uint8_t>>& directories,
-    const std::filesystem::path& folder, StopRequested stop_requested = nullptr,
-    EarlyExtraction* early = nullptr);
+// Writes into `folder` (created when missing) every resource of the game's `files` that the
+// reading read cleanly, as <kind>.<number>, and the four directory files logDir, picDir, viewDir
+// and sndDir holding each kind's whole entries, so that the folder serves a build as its
+// resource path and its dir path at once. Files of these names are replaced; nothing else in the
+// folder is touched. With the EarlyExtraction that the reading was given, it puts in place what
+// that took; the rest it decodes again one at a time (see ResourceBytes), so that a reading that
+// holds no bytes serves.
+Result<void, OutputFailure> write_extraction(const GameFiles& files, const GameReading& reading,
+                                             const std::filesystem::path& folder,
+                                             StopRequested stop_requested = nullptr,
+                                             EarlyExtraction* early = nullptr);
 
 }  // namespace agi

@@ -1,7 +1,10 @@
 #include "unpack/game_diff.h"
 
 #include <algorithm>
+#include <span>
 #include <tuple>
+
+#include "unpack/resource_bytes.h"
 
 namespace agi {
 namespace {
@@ -10,8 +13,7 @@ bool comes_before(const ResourceRead& a, const ResourceRead& b) {
     return std::tuple(a.kind, a.number) < std::tuple(b.kind, b.number);
 }
 
-std::size_t first_difference(const std::vector<std::uint8_t>& a,
-                             const std::vector<std::uint8_t>& b) {
+std::size_t first_difference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
     const std::size_t common = std::min(a.size(), b.size());
     const auto differ =
         std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin());
@@ -38,7 +40,8 @@ void add(GameDiff& diff, ResourceDiff difference) {
 }
 
 // Both games have a used entry for the resource.
-void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& second) {
+void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& second,
+             ResourceBytes& first_bytes, ResourceBytes& second_bytes) {
     ResourceDiff difference{first.kind, first.number, ResourceDifference::changed,
                             &first,     &second,      0};
     if (first.record.fault || second.record.fault) {
@@ -48,11 +51,13 @@ void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& seco
     }
     // The reader gives every logic its message text encrypted, as a resource file holds it,
     // however its record stored it: equal bytes are equal plain text.
-    if (first.record.bytes == second.record.bytes) {
+    const std::span<const std::uint8_t> a = first_bytes.of(first);
+    const std::span<const std::uint8_t> b = second_bytes.of(second);
+    if (std::equal(a.begin(), a.end(), b.begin(), b.end())) {
         ++diff.totals[first.kind].same;
         return;
     }
-    difference.first_difference = first_difference(first.record.bytes, second.record.bytes);
+    difference.first_difference = first_difference(a, b);
     add(diff, difference);
 }
 
@@ -70,7 +75,11 @@ DiffTotals GameDiff::all() const {
     return sum;
 }
 
-GameDiff diff_games(const GameReading& first, const GameReading& second) {
+GameDiff diff_games(ComparedGame first_game, ComparedGame second_game) {
+    const GameReading& first = first_game.reading;
+    const GameReading& second = second_game.reading;
+    ResourceBytes first_bytes(first_game.files, first);
+    ResourceBytes second_bytes(second_game.files, second);
     GameDiff diff;
     auto a = first.resources.begin();
     auto b = second.resources.begin();
@@ -82,7 +91,7 @@ GameDiff diff_games(const GameReading& first, const GameReading& second) {
             add(diff, {b->kind, b->number, ResourceDifference::only_in_second, nullptr, &*b, 0});
             ++b;
         } else {
-            compare(diff, *a, *b);
+            compare(diff, *a, *b, first_bytes, second_bytes);
             ++a;
             ++b;
         }

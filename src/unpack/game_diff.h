@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/resource_kind.h"
+#include "unpack/game_files.h"
 #include "unpack/game_reader.h"
 
 namespace agi {
@@ -46,11 +47,18 @@ struct GameDiff {
     bool same() const { return all().differing() == 0; }
 };
 
+// One game of a comparison: its files, and their reading, which need hold no resource's bytes.
+struct ComparedGame {
+    const GameFiles& files;
+    const GameReading& reading;
+};
+
 // Compares two games resource by resource, by the bytes of the resource files their records read
 // back to: where and how a record is stored (VOL file, offset, layout, header version,
 // compression) does not count, and a logic's message text is compared as the same text whether
 // its record held it encrypted or plain. Empty entries and the length of a directory do not count
-// either: only resources do.
-GameDiff diff_games(const GameReading& first, const GameReading& second);
+// either: only resources do. The resources are decoded again one pair at a time (ResourceBytes),
+// so that a comparison holds no more than the largest record of each game.
+GameDiff diff_games(ComparedGame first, ComparedGame second);
 
 }  // namespace agi

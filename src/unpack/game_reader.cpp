@@ -54,22 +54,21 @@ void check_overlap(ResourceRead& resource, HeaderVersion version,
     }
 }
 
-// With a sink, the bytes of each clean record are lent to it first, and kept only when it does
-// not take them.
+// With a sink, the bytes of each clean record are lent to it first, and kept (when they are)
+// only when it does not take them.
 std::vector<ResourceRead> read_all(const GameFiles& files, HeaderVersion version,
                                    RecordReader& reader, RecordBytes bytes,
                                    RecordSink* sink = nullptr) {
     std::vector<ResourceRead> resources = used_entries(files);
     const auto starts = record_starts(resources);
-    const bool lend = sink != nullptr && bytes == RecordBytes::kept;
     for (ResourceRead& resource : resources) {
         resource.record = reader.read(files, version, resource.kind, resource.entry,
-                                      lend ? RecordBytes::lent : bytes);
+                                      sink != nullptr ? RecordBytes::lent : bytes);
         check_overlap(resource, version, starts[static_cast<std::size_t>(resource.entry.vol)]);
-        if (lend && !resource.record.fault) {
+        if (sink != nullptr && !resource.record.fault) {
             const std::span<const std::uint8_t> lent = reader.lent_bytes();
             resource.taken = sink->take(resource, lent);
-            if (!resource.taken) {
+            if (!resource.taken && bytes == RecordBytes::kept) {
                 resource.record.bytes.assign(lent.begin(), lent.end());
             }
         }
@@ -162,8 +161,9 @@ void release_bytes(std::vector<ResourceRead>& resources) {
 
 // Chooses between the two readings of the same entries: the version whose records check out
 // more often, then the one that reads more records cleanly, then the walk of the first VOL file.
-// Only the reading the walk expects keeps its bytes, so that a game is held once in memory; when
-// the records overrule the walk, the chosen version is read again.
+// Only the reading the walk expects keeps its bytes, or lends them to the sink, so that a game is
+// held once in memory; when the records overrule the walk, the chosen version is read again
+// when its bytes are to be kept.
 void choose_version(const GameFiles& files, GameReading& reading, RecordBytes bytes,
                     RecordSink* sink) {
     const HeaderVersion walked = reading.walk ? reading.walk->version() : HeaderVersion::v2;
@@ -172,10 +172,13 @@ void choose_version(const GameFiles& files, GameReading& reading, RecordBytes by
         return bytes == RecordBytes::kept && version == walked ? RecordBytes::kept
                                                                : RecordBytes::dropped;
     };
+    const auto sink_for = [&](HeaderVersion version) { return version == walked ? sink : nullptr; };
     std::vector<ResourceRead> as_v2 =
-        read_all(files, HeaderVersion::v2, reader, bytes_for(HeaderVersion::v2), sink);
+        read_all(files, HeaderVersion::v2, reader, bytes_for(HeaderVersion::v2),
+                 sink_for(HeaderVersion::v2));
     std::vector<ResourceRead> as_v3 =
-        read_all(files, HeaderVersion::v3, reader, bytes_for(HeaderVersion::v3), sink);
+        read_all(files, HeaderVersion::v3, reader, bytes_for(HeaderVersion::v3),
+                 sink_for(HeaderVersion::v3));
     const Evidence for_v2 = evidence(as_v2, HeaderVersion::v2, files);
     const Evidence for_v3 = evidence(as_v3, HeaderVersion::v3, files);
     HeaderVersion version = walked;

@@ -24,15 +24,15 @@ struct ResourceRead {
 };
 
 // Takes the bytes of records as the game is read, before the reading is done (to write them out
-// at once rather than hold them all): only those of the reading that keeps bytes, only records
-// that read cleanly there. A record the finished reading holds for faulty after all, or a reading
-// given up for the other header version, is not `taken` in the reading returned.
+// at once rather than hold them all): only those of the reading expected to be the game's, only
+// records that read cleanly there. A record the finished reading holds for faulty after all, or a
+// reading given up for the other header version, is not `taken` in the reading returned.
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
 
-    // Whether it took the bytes, which are valid for the call only; the reading keeps the bytes
-    // it does not take.
+    // Whether it took the bytes, which are valid for the call only; a reading that keeps bytes
+    // keeps those it does not take.
     virtual bool take(const ResourceRead& resource, std::span<const std::uint8_t> bytes) = 0;
 };
 
@@ -74,7 +74,9 @@ struct GameReading {
 // reads more records cleanly, however its VOL files start; only when the two are alike does the
 // walk of the first VOL file decide (see walk_first_vol). Then a record that only one version
 // reads cleanly is a fault: nothing is taken for clean that the decision alone makes so.
-// A check that needs no resource's bytes drops them, so that it holds no more than the VOL files.
+// A reading that drops the resources' bytes holds no more than the VOL files and a few numbers
+// per entry: every mode of the program reads so, and takes each resource's bytes in turn from
+// ResourceBytes (unpack/resource_bytes.h), so that its memory is bounded by the largest record.
 GameReading read_game(const GameFiles& files, std::optional<HeaderVersion> switch_version,
                       RecordBytes bytes = RecordBytes::kept, RecordSink* sink = nullptr);
 

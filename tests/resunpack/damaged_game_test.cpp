@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "agi/codec/lzw_encoder.h"
+#include "support/fault_support.h"
 #include "support/game_bytes.h"
 #include "support/program_text.h"
 #include "support/same_bytes.h"
@@ -133,6 +135,63 @@ TEST(ResunpackDamagedGame, DirectoryFilesOfAFewBytesKeepTheirWholeEntriesOnly) {
         EXPECT_PRED_FORMAT2(test::SameFiles, resource_files(game.unpacked()),
                             (size >= 3 ? std::map<std::string, Bytes>{{"sound.0", sound0}} : none));
     }
+}
+
+// A hostile game of a few hundred bytes: 2,000 view entries that all point at one record, a
+// compressed view of 65,535 bytes. Each mode holds one decoded copy at a time, not one per entry:
+// under a limit of 96 MiB of address space, which 2,000 copies (131 MB) would pass, every mode
+// ends as it does without the limit, and an extraction into a folder that cannot be made says so
+// before any record is read.
+TEST(ResunpackDamagedGame, EntriesSharingOneLargeRecordAreReadInTheMemoryOfOne) {
+    if (const std::optional<std::string> why = why_no_memory_limit()) {
+        GTEST_SKIP() << *why;
+    }
+    // One loop of one cel of 4 x 4 transparent pixels, then zeros to the largest length.
+    Bytes view(65535, 0x00);
+    for (const auto& [at, value] : std::vector<std::pair<std::size_t, std::uint8_t>>{
+             {0, 1}, {1, 1}, {2, 1}, {5, 7}, {7, 1}, {8, 10}, {17, 4}, {18, 4}}) {
+        view[at] = value;
+    }
+    Bytes stream(2 * view.size());
+    stream.resize(*lzw_encode(view, stream));
+    ASSERT_LT(stream.size(), 1000u);
+    constexpr int kEntries = 2000;
+    GameFolders game;
+    Bytes view_dir;
+    for (int number = 0; number < kEntries; ++number) {
+        view_dir = concat({view_dir, entry(0, 0)});
+    }
+    game.game_directories({}, {}, view_dir);
+    game.game_file("vol.0", v3_record(0, 65535, stream));
+    const std::string folder = game.game().string();
+    constexpr std::uint64_t kLimit = std::uint64_t{96} << 20;
+
+    const ProgramResult checked = run_with_memory_limit(kLimit, kResunpack, {"-t", "-v3", folder});
+    EXPECT_EQ(checked.exit_status, 0) << checked.output << checked.errors;
+
+    const fs::path png = game.beside("png");
+    const ProgramResult drawn =
+        run_with_memory_limit(kLimit, kResunpack, {"--png", "-v3", folder, png.string()});
+    EXPECT_EQ(drawn.exit_status, 0) << drawn.errors;
+    EXPECT_EQ(lines_starting(drawn.output, "Wrote"),
+              std::vector<std::string>{"Wrote 0 pictures (visual and priority screens) and " +
+                                       std::to_string(kEntries) + " views as PNG files to " +
+                                       png.string()});
+    EXPECT_TRUE(fs::exists(png / ("view." + std::to_string(kEntries - 1) + ".png")));
+
+    const ProgramResult compared =
+        run_with_memory_limit(kLimit, kResunpack, {"--diff", "-v3", folder, folder});
+    EXPECT_EQ(compared.exit_status, 0) << compared.errors;
+    EXPECT_EQ(lines_starting(compared.output, "The games"),
+              std::vector<std::string>{"The games hold the same resources"});
+
+    const fs::path a_file = game.beside("a-file");
+    write_text(a_file, "not a folder");
+    const ProgramResult unwritable =
+        run_with_memory_limit(kLimit, kResunpack, {"-v3", folder, a_file.string()});
+    EXPECT_EQ(unwritable.exit_status, 2) << unwritable.errors;
+    EXPECT_EQ(unwritable.output,
+              kUnpackBanner + "Error creating output folder " + a_file.string() + "\n");
 }
 
 }  // namespace

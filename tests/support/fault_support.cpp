@@ -46,6 +46,15 @@ std::optional<ProgramResult> run_with_file_size_limit(std::uint64_t, const fs::p
     return std::nullopt;
 }
 
+std::optional<std::string> why_no_memory_limit() {
+    return "Windows has no limit of a program's address space that a test can set";
+}
+
+ProgramResult run_with_memory_limit(std::uint64_t, const fs::path& program,
+                                    const std::vector<std::string>& args) {
+    return run_program(program, args);
+}
+
 bool can_limit_time() {
     return true;
 }
@@ -121,6 +130,27 @@ std::optional<ProgramResult> run_with_file_size_limit(std::uint64_t limit, const
     const Bytes status_text = read_bytes(status_file);
     result.exit_status = std::stoi(std::string(status_text.begin(), status_text.end()));
     return result;
+}
+
+std::optional<std::string> why_no_memory_limit() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "AddressSanitizer reserves more address space than any limit a test would set";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return "AddressSanitizer reserves more address space than any limit a test would set";
+#endif
+#endif
+    if (!find_program("prlimit")) {
+        return "prlimit (util-linux) is not installed";
+    }
+    return std::nullopt;
+}
+
+ProgramResult run_with_memory_limit(std::uint64_t limit, const fs::path& program,
+                                    const std::vector<std::string>& args) {
+    std::vector<std::string> prlimit_args{"--as=" + std::to_string(limit), "--", program.string()};
+    prlimit_args.insert(prlimit_args.end(), args.begin(), args.end());
+    return run_program(*find_program("prlimit"), prlimit_args);
 }
 
 bool can_limit_time() {

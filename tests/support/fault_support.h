@@ -28,6 +28,16 @@ std::optional<ProgramResult> run_with_file_size_limit(std::uint64_t limit,
                                                       const std::vector<std::string>& args,
                                                       bool program_handles_signal = false);
 
+// Why run_with_memory_limit cannot run programs here, or nothing when it can: it needs
+// prlimit, a system with such limits (not Windows), and a build without AddressSanitizer, which
+// reserves far more address space than a program uses.
+std::optional<std::string> why_no_memory_limit();
+
+// Runs `program` with its address space limited to `limit` bytes (prlimit --as), so that memory
+// it cannot have ends it (std::bad_alloc, exit status 134) rather than slowing the machine.
+ProgramResult run_with_memory_limit(std::uint64_t limit, const std::filesystem::path& program,
+                                    const std::vector<std::string>& args);
+
 // Whether run_with_time_limit can run programs: on POSIX systems it needs coreutils' timeout.
 bool can_limit_time();
 

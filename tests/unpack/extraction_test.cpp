@@ -33,7 +33,7 @@ TEST(Extraction, WritesCleanResourcesAndWholeDirectoryEntries) {
     GameReading reading = read_game(game.files(), std::nullopt);
     TempDir dir;
     const fs::path out = dir / "new" / "out";  // created with its parent
-    ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
+    ASSERT_TRUE(write_extraction(game.files(), reading, out));
 
     EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(out),
                         (std::map<std::string, Bytes>{
@@ -60,7 +60,7 @@ TEST(Extraction, ReplacesItsOwnFilesOnlyAndNeverWritesThroughALink) {
         fs::create_symlink(dir / "outside", out / "logDir");
     }
 
-    ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
+    ASSERT_TRUE(write_extraction(game.files(), reading, out));
     EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "logic.1"), (Bytes{0xAB, 0xCD}));
     EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "view.0"), (Bytes{0x22}));
     EXPECT_PRED_FORMAT2(test::SameBytes, read_bytes(out / "notes.txt"), (Bytes{0x33}));
@@ -80,7 +80,7 @@ TEST(Extraction, FilesOfAnEarlierRunInAnotherCaseTakeTheNamesItWrites) {
     write_bytes(out / "LOGIC.1", Bytes(100, 0x11));
     write_bytes(out / "LOGDIR", Bytes{0x22});
 
-    ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
+    ASSERT_TRUE(write_extraction(game.files(), reading, out));
     std::map<std::string, Bytes> expected{
         {"logic.1", {0xAB, 0xCD}},       {"logDir", game.directories[0]}, {"picDir", {}},
         {"viewDir", {0x20, 0x00, 0x00}}, {"sndDir", {0xFF, 0xFF, 0xFF}},
@@ -97,14 +97,14 @@ TEST(Extraction, ReportsThePathItCannotWrite) {
     GameReading reading = read_game(game.files(), std::nullopt);
     TempDir dir;
     write_bytes(dir / "file", Bytes{});
-    auto into_a_file = write_extraction(reading, game.files().directories, dir / "file");
+    auto into_a_file = write_extraction(game.files(), reading, dir / "file");
     ASSERT_FALSE(into_a_file);
     EXPECT_EQ(into_a_file.error().error, OutputError::cannot_create_folder);
     EXPECT_EQ(into_a_file.error().path, dir / "file");
 
     const fs::path out = dir / "out";
     fs::create_directories(out / "logic.1");  // a folder where the resource file goes
-    auto onto_a_folder = write_extraction(reading, game.files().directories, out);
+    auto onto_a_folder = write_extraction(game.files(), reading, out);
     ASSERT_FALSE(onto_a_folder);
     EXPECT_EQ(onto_a_folder.error().error, OutputError::cannot_write_file);
     EXPECT_EQ(onto_a_folder.error().path, out / "logic.1");
@@ -199,14 +199,14 @@ TEST_P(EarlyExtractionCase, EndsWithTheFolderOfAnExtractionAfterTheReading) {
                 }
             }
         }
-        ASSERT_TRUE(write_extraction(read_game(files, std::nullopt), files.directories, after));
+        ASSERT_TRUE(write_extraction(files, read_game(files, std::nullopt), after));
         EarlyExtraction early(early_folder, nullptr);
         const GameReading reading = read_game(files, std::nullopt, RecordBytes::kept, &early);
         const auto taken = static_cast<std::size_t>(
             std::count_if(reading.resources.begin(), reading.resources.end(),
                           [](const ResourceRead& resource) { return resource.taken; }));
         EXPECT_EQ(taken, unnamed_files ? GetParam().taken : 0u);
-        ASSERT_TRUE(write_extraction(reading, files.directories, early_folder, nullptr, &early));
+        ASSERT_TRUE(write_extraction(files, reading, early_folder, nullptr, &early));
         EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(early_folder), snapshot_folder(after));
     }
 }
@@ -239,8 +239,7 @@ TEST(EarlyExtraction, AStopOrAnExtractionGivenUpLeavesWholeFilesOnlyAndNoTempora
     stop_at = 5;
     EarlyExtraction early(out, stop_at_the_chosen_look);
     const GameReading reading = read_game(files, std::nullopt, RecordBytes::kept, &early);
-    auto written =
-        write_extraction(reading, files.directories, out, stop_at_the_chosen_look, &early);
+    auto written = write_extraction(files, reading, out, stop_at_the_chosen_look, &early);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().error, OutputError::stopped);
     if (!reading.resources[1].taken) {
@@ -309,7 +308,7 @@ TEST(Extraction, RemovesTheTemporaryFilesAStoppedRunLeftAndNothingElse) {
         write_bytes(dir / "outside", Bytes{0x05});
         fs::create_symlink(dir / "outside", out / "picDir.resunpack-0");
     }
-    ASSERT_TRUE(write_extraction(reading, game.files().directories, out));
+    ASSERT_TRUE(write_extraction(game.files(), reading, out));
     const std::map<std::string, Bytes> expected{
         {"logic.1", {0xAB, 0xCD}},
         {"logDir", game.directories[0]},
@@ -341,8 +340,7 @@ TEST(Extraction, AStopLeavesEveryFileWholeOrAsItWasAndNoTemporaryFile) {
         fs::create_directory(out);
         write_bytes(out / "logic.1", Bytes{0xEE});  // an earlier extraction's
         looks = 0;
-        auto written =
-            write_extraction(reading, game.files().directories, out, stop_at_the_chosen_look);
+        auto written = write_extraction(game.files(), reading, out, stop_at_the_chosen_look);
         const std::map<std::string, Bytes> files = snapshot_folder(out);
         const int whole_files = (stop_at - 1) / 2;
         if (whole_files >= 7) {

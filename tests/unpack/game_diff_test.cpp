@@ -58,19 +58,33 @@ InMemoryGame version_3_game() {
     return game;
 }
 
-GameReading read(const InMemoryGame& game) {
-    return read_game(game.files(), std::nullopt);
+// A game and its reading, which holds no resource's bytes: the comparison decodes them again.
+struct GameRead {
+    explicit GameRead(InMemoryGame held)
+        : game(std::move(held)),
+          files(game.files()),
+          reading(read_game(files, std::nullopt, RecordBytes::dropped)) {}
+    GameRead(const GameRead&) = delete;
+    GameRead& operator=(const GameRead&) = delete;
+
+    InMemoryGame game;
+    GameFiles files;
+    GameReading reading;
+};
+
+GameDiff diff_games(const GameRead& first, const GameRead& second) {
+    return agi::diff_games({first.files, first.reading}, {second.files, second.reading});
 }
 
 TEST(GameDiff, GamesStoredInAnotherVersionOrderAndFormAreTheSame) {
-    const GameReading v2 = read(version_2_game());
-    const GameReading v3 = read(version_3_game());
-    ASSERT_EQ(v2.header_version, HeaderVersion::v2);
-    ASSERT_EQ(v3.header_version, HeaderVersion::v3);
-    ASSERT_EQ(v2.fault_count() + v3.fault_count(), 0u);
+    const GameRead v2(version_2_game());
+    const GameRead v3(version_3_game());
+    ASSERT_EQ(v2.reading.header_version, HeaderVersion::v2);
+    ASSERT_EQ(v3.reading.header_version, HeaderVersion::v3);
+    ASSERT_EQ(v2.reading.fault_count() + v3.reading.fault_count(), 0u);
     // The logic really is an LZW stream of plain text, the picture really is packed.
-    ASSERT_NE(v3.resources[0].record.header->stored_length, kPlainLogic.size());
-    ASSERT_TRUE(v3.resources[1].record.header->packed_picture);
+    ASSERT_NE(v3.reading.resources[0].record.header->stored_length, kPlainLogic.size());
+    ASSERT_TRUE(v3.reading.resources[1].record.header->packed_picture);
 
     const GameDiff diff = diff_games(v2, v3);
     EXPECT_TRUE(diff.same());
@@ -86,8 +100,8 @@ TEST(GameDiff, AChangedMessageIsFoundAtItsFirstByte) {
     Bytes logic = kPlainLogic;
     logic[9] = 'o';  // "Ho"
     std::copy_n(v2_record(0, encrypted(logic)).begin(), 16, changed.vols[0]->begin());
-    const GameReading first = read(version_3_game());
-    const GameReading second = read(changed);
+    const GameRead first(version_3_game());
+    const GameRead second(std::move(changed));
 
     const GameDiff diff = diff_games(first, second);
     ASSERT_EQ(diff.differences.size(), 1u);
@@ -96,8 +110,8 @@ TEST(GameDiff, AChangedMessageIsFoundAtItsFirstByte) {
     EXPECT_EQ(difference.kind, ResourceKind::logic);
     EXPECT_EQ(difference.number, 0);
     EXPECT_EQ(difference.first_difference, 9u);
-    EXPECT_EQ(difference.first, &first.resources[0]);
-    EXPECT_EQ(difference.second, &second.resources[0]);
+    EXPECT_EQ(difference.first, &first.reading.resources[0]);
+    EXPECT_EQ(difference.second, &second.reading.resources[0]);
     EXPECT_EQ(diff.totals[ResourceKind::logic].changed, 1u);
     EXPECT_EQ(diff.all().same, 3u);
     EXPECT_FALSE(diff.same());
@@ -107,7 +121,7 @@ TEST(GameDiff, ALongerResourceDiffersWhereTheShorterEnds) {
     InMemoryGame longer = version_2_game();
     *longer.vols[0] = concat({*longer.vols[0], v2_record(0, {0x0A, 0x0B, 0x0C})});  // at 41
     longer.directories[3] = concat({kEmptyEntry, kEmptyEntry, entry(0, 41)});
-    const GameDiff diff = diff_games(read(version_2_game()), read(longer));
+    const GameDiff diff = diff_games(GameRead(version_2_game()), GameRead(std::move(longer)));
     ASSERT_EQ(diff.differences.size(), 1u);
     EXPECT_EQ(diff.differences[0].kind, ResourceKind::sound);
     EXPECT_EQ(diff.differences[0].first_difference, 2u);
@@ -118,8 +132,8 @@ TEST(GameDiff, ResourcesOfOneGameOnlyAreNamedInKindAndNumberOrder) {
     fewer.directories[2] = concat({kEmptyEntry, kEmptyEntry});  // no view 1
     InMemoryGame more = version_2_game();
     more.directories[1] = concat({entry(0, 16), entry(0, 16)});  // picture 1 too
-    const GameReading first = read(fewer);
-    const GameReading second = read(more);
+    const GameRead first(std::move(fewer));
+    const GameRead second(std::move(more));
 
     const GameDiff diff = diff_games(first, second);
     ASSERT_EQ(diff.differences.size(), 2u);
@@ -127,7 +141,7 @@ TEST(GameDiff, ResourcesOfOneGameOnlyAreNamedInKindAndNumberOrder) {
     EXPECT_EQ(diff.differences[0].kind, ResourceKind::picture);
     EXPECT_EQ(diff.differences[0].number, 1);
     EXPECT_EQ(diff.differences[0].first, nullptr);
-    EXPECT_EQ(diff.differences[0].second, &second.resources[2]);
+    EXPECT_EQ(diff.differences[0].second, &second.reading.resources[2]);
     EXPECT_EQ(diff.differences[1].difference, ResourceDifference::only_in_second);
     EXPECT_EQ(diff.differences[1].kind, ResourceKind::view);
 
@@ -143,9 +157,9 @@ TEST(GameDiff, ResourcesOfOneGameOnlyAreNamedInKindAndNumberOrder) {
 TEST(GameDiff, AFaultyRecordInEitherGameIsUnreadableNotChanged) {
     InMemoryGame damaged = version_2_game();
     (*damaged.vols[0])[26] = 0x00;  // the view's signature
-    const GameReading clean = read(version_2_game());
-    const GameReading faulty = read(damaged);
-    ASSERT_EQ(faulty.fault_count(), 1u);
+    const GameRead clean(version_2_game());
+    const GameRead faulty(std::move(damaged));
+    ASSERT_EQ(faulty.reading.fault_count(), 1u);
 
     for (const auto& [sides, diff] : {std::pair{"clean, faulty", diff_games(clean, faulty)},
                                       std::pair{"faulty, clean", diff_games(faulty, clean)},
@@ -163,7 +177,7 @@ TEST(GameDiff, AFaultyRecordInEitherGameIsUnreadableNotChanged) {
 }
 
 TEST(GameDiff, GamesWithoutResourcesAreTheSame) {
-    const GameDiff diff = diff_games(read(InMemoryGame{}), read(InMemoryGame{}));
+    const GameDiff diff = diff_games(GameRead(InMemoryGame{}), GameRead(InMemoryGame{}));
     EXPECT_TRUE(diff.same());
     EXPECT_EQ(diff.all().same, 0u);
 }
