@@ -60,7 +60,7 @@ DirEntry::Bytes DirectoryPass::pack_entry(int number, const DirEntry& entry, Pas
     Result<RecordPlace, BuildFailure> place =
         packer_.pack(finder_.find(settings_.resource_path, name), entry.vol, kind_, options);
     if (!place) {
-        BuildFailure failure = std::move(place.error());
+        BuildFailure failure = place.error();
         if (failure.error == BuildError::resource_unreadable &&
             !finder_.find_listed(settings_.resource_path, name)) {
             failure.other_spelling = other_spelling(number);
