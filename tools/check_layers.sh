@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every #include "..." under src/ goes down the layers, never up or sideways:
-#   respack, resunpack -> cli, pack, unpack -> render -> format -> common;  pack, unpack -> codec;
-#   codec -> nothing. Neither program includes the other's files; no library includes a program's.
+#   respack, resunpack -> cli, pack, unpack -> render, logic -> format -> common;
+#   pack, unpack -> codec; codec -> nothing. Neither program includes the other's files; no library includes a program's.
 # Prints each include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -12,11 +12,12 @@ allowed() {
         codec) echo "agi/codec" ;;
         format) echo "format common" ;;
         render) echo "render format common" ;;
-        pack) echo "pack format common agi/codec" ;;
-        unpack) echo "unpack render format common agi/codec" ;;
+        logic) echo "logic format common" ;;
+        pack) echo "pack logic format common agi/codec" ;;
+        unpack) echo "unpack logic render format common agi/codec" ;;
         cli) echo "cli common" ;;
-        respack) echo "respack cli pack unpack render format common agi/codec" ;;
-        resunpack) echo "resunpack cli pack unpack render format common agi/codec" ;;
+        respack) echo "respack cli pack unpack logic render format common agi/codec" ;;
+        resunpack) echo "resunpack cli pack unpack logic render format common agi/codec" ;;
         *) echo "" ;;
     esac
 }

@@ -67,9 +67,15 @@ Result<LogicParts, LogicLayoutError> split_logic(std::span<const std::uint8_t> l
 
 std::vector<std::uint8_t> join_logic(std::span<const std::uint8_t> code,
                                      const LogicMessages& messages) {
-    std::vector<std::uint8_t> logic;
-    append_le16(logic, code.size());
-    logic.insert(logic.end(), code.begin(), code.end());
+    std::size_t text_size = 0;
+    for (const std::optional<std::string>& message : messages) {
+        text_size += message ? message->size() + 1 : 0;
+    }
+    std::vector<std::uint8_t> logic(2 + code.size());
+    logic.reserve(2 + code.size() + 3 + 2 * messages.size() + text_size);
+    logic[0] = static_cast<std::uint8_t>(code.size() & 0xFF);
+    logic[1] = static_cast<std::uint8_t>((code.size() >> 8) & 0xFF);
+    std::copy(code.begin(), code.end(), logic.begin() + 2);
     logic.push_back(static_cast<std::uint8_t>(messages.size()));
     const std::size_t base = logic.size();
     append_le16(logic, 0);  // the end of the text, known below

@@ -88,7 +88,7 @@ TEST(WordsTok, DamagedFilesAreRefused) {
     Bytes shares_too_much = good;
     shares_too_much[52] = 1;  // the first entry has no entry before it
     Bytes no_end_mark = good;
-    no_end_mark.back() = 7;
+    no_end_mark[no_end_mark.size() - 1] = 7;
     Bytes extra = good;
     extra.push_back(0);
     Bytes past_end(52, 0);

@@ -78,6 +78,15 @@ std::vector<Bytes> picture_drawing_seeds(const std::filesystem::path& folder);
 Finding check_view_sheet(std::span<const std::uint8_t> data);
 std::vector<Bytes> view_sheet_seeds(const std::filesystem::path& folder);
 
+// Compiling any text as a logic source returns errors with their places or a logic that splits,
+// ends with a return and, if it decompiles, decompiles to text that compiles to it again.
+Finding check_logic_compiler(std::span<const std::uint8_t> data);
+std::vector<Bytes> logic_compiler_seeds(const std::filesystem::path& folder);
+
+// Decompiling any bytes as a logic gives a reason, or text that compiles back to those bytes.
+Finding check_logic_decompiler(std::span<const std::uint8_t> data);
+std::vector<Bytes> logic_decompiler_seeds(const std::filesystem::path& folder);
+
 // Shared by the seed makers.
 
 // The bytes of every file in `folder` named <kind>.<number>, for the kinds whose names are given.

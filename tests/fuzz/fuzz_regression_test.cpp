@@ -27,7 +27,7 @@ std::vector<fs::path> files_in(const fs::path& folder) {
     return files;
 }
 
-// The folders seeds are made from: every folder of the sample, and each real game's two folders.
+// The folders seeds are made from: every folder of the sample, and each real game's three folders.
 std::vector<fs::path> seed_folders() {
     std::vector<fs::path> folders;
     std::error_code error;
@@ -44,6 +44,7 @@ std::vector<fs::path> seed_folders() {
         for (const std::string& name : agi::test::game_names()) {
             folders.push_back(*games / name / "res");
             folders.push_back(*games / name / "game");
+            folders.push_back(*games / name / "src");
         }
     }
     return folders;

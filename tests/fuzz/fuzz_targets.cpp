@@ -19,6 +19,9 @@ constexpr std::size_t kLargestRecord = 2 + 65535 * 2;
 // Enough for several lines longer than a line's 254 characters.
 constexpr std::size_t kLongestOptionsText = 4096;
 
+// Longer than most logic sources, short enough that each run is fast.
+constexpr std::size_t kLongestSource = 32768;
+
 // A real game's directory files and a VOL file of up to 1 MiB, with the layout's lengths.
 constexpr std::size_t kLargestGame = (1 << 20) + 4096;
 
@@ -37,6 +40,9 @@ constexpr std::array kTargets{
                compressed_record_round_trip_seeds, 1 + kLargestResource},
     FuzzTarget{"picture_drawing", check_picture_drawing, picture_drawing_seeds, kLargestResource},
     FuzzTarget{"view_sheet", check_view_sheet, view_sheet_seeds, kLargestResource},
+    FuzzTarget{"logic_compiler", check_logic_compiler, logic_compiler_seeds, kLongestSource},
+    FuzzTarget{"logic_decompiler", check_logic_decompiler, logic_decompiler_seeds,
+               kLargestResource},
 };
 
 bool is_resource_file_name(const std::string& name, std::span<const std::string_view> kinds) {

@@ -25,7 +25,7 @@ if [ -d "$repo/examples/sample" ]; then
     done < <(find "$repo/examples/sample" -type d | sort)
 fi
 for game in "$games"/*/; do
-    for part in res game; do
+    for part in res game src; do
         if [ -d "$game$part" ]; then
             seed_folders+=("$game$part")
         fi
