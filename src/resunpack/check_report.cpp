@@ -6,6 +6,7 @@
 #include "common/path_text.h"
 #include "common/resource_kind.h"
 #include "format/file_names.h"
+#include "resunpack/command_words.h"
 
 namespace agi {
 namespace {
@@ -272,7 +273,7 @@ void print_rebuild_line(std::ostream& out, const GameFolder& game, const GameRea
             << no_rebuild_text(switches.error(), game) << "\n";
         return;
     }
-    const std::string folder = path_text(output_path);
+    const std::string folder = command_word(path_text(output_path));
     out << "Rebuild with: respack " << (switches->empty() ? "" : *switches + " ") << folder << " "
         << folder << " <output-path>";
     const std::size_t faulty = reading.fault_count();

@@ -39,7 +39,8 @@ void print_readers(const ProgramOutput& output, const GameFolder& game,
                    const ReaderCompatibility& compatibility);
 
 // "Rebuild with: respack -v3 -c -gKQ4 out out <output-path>\n": the build in the game's own
-// layout and header version from an extraction into `output_path`.
+// layout and header version from an extraction into `output_path`, which is written so that the
+// line pasted into the console runs as shown ("./-out", "'my out'": see command_word).
 void print_rebuild_line(std::ostream& out, const GameFolder& game, const GameReading& reading,
                         const std::filesystem::path& output_path);
 

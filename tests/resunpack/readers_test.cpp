@@ -185,6 +185,76 @@ TEST(ResunpackReaders, ExtractionPrintsTheSwitchesThatRebuildTheSameGame) {
     }
 }
 
+// The Rebuild with: line of an extraction into a folder whose name begins with "-" or holds a
+// blank or marks a shell reads, pasted into the console with the output path filled in, runs as
+// shown and builds the same game again. The folder is given as typed, relative to the working
+// folder, where the line is run too; on Windows, which has no POSIX shell to run it, absolute.
+TEST(ResunpackReaders, RebuildLinePastedIntoTheConsoleRunsAsShown) {
+    struct WordCase {
+        std::string folder;
+        std::string word;  // as the line gives it
+    };
+#ifdef _WIN32
+    const std::vector<WordCase> cases{{"plain.folder_1", "plain.folder_1"},
+                                      {"my out", "\"my out\""},
+                                      {"a&b", "\"a&b\""},
+                                      {"it's", "it's"}};
+#else
+    const std::vector<WordCase> cases{{"-out", "./-out"},
+                                      {"my out", "'my out'"},
+                                      {"it's", "'it'\\''s'"},
+                                      {"a$b;c*", "'a$b;c*'"},
+                                      {"~home", "'~home'"},
+                                      {"Spiel-\xC3\x9C"
+                                       "ber",
+                                       "Spiel-\xC3\x9C"
+                                       "ber"},
+                                      {"plain.folder_1", "plain.folder_1"}};
+#endif
+    const Source sample = sample_and_games()[0];
+    const auto built = build_and_check(sample, {"-v3", "-c", "-gKQ4"});
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir work;
+#ifdef _WIN32
+        const std::string typed = utf8_text(work / c.folder);
+        ASSERT_EQ(utf8_text(work.path()).find(' '), std::string::npos)
+            << "a blank in the temporary folder";
+        const std::string word = c.word.starts_with('"')
+                                     ? "\"" + utf8_text(work.path()) + "\\" + c.folder + "\""
+                                     : typed;
+        const ProgramResult extraction =
+            run_program(kResunpack, {built->out.path().string(), typed});
+#else
+        const std::string& word = c.word;
+        const ProgramResult extraction =
+            run_program("/bin/sh", {"-c", "cd \"$0\" && exec \"$@\"", work.path().string(),
+                                    kResunpack.string(), built->out.path().string(), c.folder});
+#endif
+        ASSERT_EQ(extraction.exit_status, 0) << extraction.output;
+        const std::vector<std::string> lines = lines_starting(extraction.output, "Rebuild with: ");
+        ASSERT_EQ(lines, std::vector<std::string>{"Rebuild with: respack -v3 -c -gKQ4 " + word +
+                                                  " " + word + " <output-path>"});
+#ifndef _WIN32
+        // The options files are the game maker's own: no record tells them.
+        for (const auto& entry : fs::directory_iterator(sample.res)) {
+            if (entry.path().extension() == ".options") {
+                fs::copy_file(entry.path(), work / c.folder / entry.path().filename());
+            }
+        }
+        std::string command = lines[0].substr(std::string("Rebuild with: ").size());
+        command.replace(command.rfind("<output-path>"), std::string::npos, "rebuilt");
+        fs::create_directory(work / "rebuilt");
+        const ProgramResult rebuild = run_program(
+            "/bin/sh", {"-c", "cd \"$0\" && PATH=\"$1:$PATH\" && eval \"$2\"", work.path().string(),
+                        kRespack.parent_path().string(), command});
+        EXPECT_EQ(rebuild.exit_status, 0) << command << "\n" << rebuild.output << rebuild.errors;
+        EXPECT_PRED_FORMAT2(test::SameFiles, snapshot_folder(work / "rebuilt"),
+                            snapshot_folder(built->out.path()));
+#endif
+    }
+}
+
 // Overwrites the signature of the record at offset 0 of each VOL file named: a bad signature
 // that the check reports as that one record's fault.
 void damage_first_records(const fs::path& folder, const std::vector<std::string>& vol_files) {
