@@ -100,6 +100,14 @@ unsigned long value_of(std::string_view digits, unsigned long limit) {
     return value;
 }
 
+// 'text', built by appending: g++ 12 warns of a false overlap in "'" + std::string(...).
+std::string in_quotes(std::string_view text) {
+    std::string quoted = "'";
+    quoted += text;
+    quoted += "'";
+    return quoted;
+}
+
 std::string shown(const Token& token) {
     switch (token.kind) {
         case TokenKind::end:
@@ -107,7 +115,7 @@ std::string shown(const Token& token) {
         case TokenKind::string:
             return "a string";
         default:
-            return "'" + token.text + "'";
+            return in_quotes(token.text);
     }
 }
 
@@ -136,16 +144,16 @@ public:
             return {};
         }
         resolve_jumps();
-        if (!ends_with_return_) {
-            code_.push_back(kReturnOpcode);
-            if (!diagnostics_.has_errors()) {
-                diagnostics_.add(DiagnosticCode::return_added, tokens_.back(), {});
-            }
-        }
         for (const MessageUse& use : message_uses_) {
             if (use.number == 0 || !messages_[use.number]) {
                 diagnostics_.add(DiagnosticCode::message_not_defined, use.at,
                                  {std::to_string(use.number)});
+            }
+        }
+        if (!ends_with_return_) {
+            code_.push_back(kReturnOpcode);
+            if (!diagnostics_.has_errors()) {
+                diagnostics_.add(DiagnosticCode::return_added, tokens_.back(), {});
             }
         }
         GeneratedLogic logic;
@@ -188,7 +196,7 @@ private:
         if (accept(symbol)) {
             return true;
         }
-        error(DiagnosticCode::expected, peek(), {"'" + std::string(symbol) + "'", shown(peek())});
+        error(DiagnosticCode::expected, peek(), {in_quotes(symbol), shown(peek())});
         return false;
     }
     bool is_name(const Token& token, std::string_view name) const {

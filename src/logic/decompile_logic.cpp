@@ -258,7 +258,9 @@ public:
         : code_(code), vocabulary_(vocabulary), inventory_(inventory) {
         int number = 0;
         for (std::size_t target : targets) {
-            labels_[target] = "Label" + std::to_string(++number);
+            std::string& name = labels_[target];
+            name = "Label";
+            name += std::to_string(++number);
         }
     }
 
@@ -274,7 +276,11 @@ public:
                 out_ += "\n";
                 first = false;
             }
-            out_ += "#message " + std::to_string(i + 1) + " " + quoted(*messages[i]) + "\n";
+            out_ += "#message ";
+            out_ += std::to_string(i + 1);
+            out_ += " ";
+            out_ += quoted(*messages[i]);
+            out_ += "\n";
         }
         return std::move(out_);
     }
@@ -383,9 +389,11 @@ private:
             static constexpr std::string_view kOperators[] = {"==", "!=", "<", ">=", ">", "<="};
             const std::size_t pair = (opcode - kEqualN) / 2u;
             const bool variable = (opcode - kEqualN) % 2u == 1;
-            out_ += "v" + std::to_string(code_[at + 1]) + " " +
-                    std::string(kOperators[2 * pair + (negated ? 1 : 0)]) + " " +
-                    (variable ? "v" : "") + std::to_string(code_[at + 2]);
+            out_ += var(at + 1);
+            out_ += " ";
+            out_ += kOperators[2 * pair + (negated ? 1 : 0)];
+            out_ += " ";
+            out_ += variable ? var(at + 2) : num(at + 2);
             return at + 3;
         }
         if (negated) {
@@ -430,7 +438,11 @@ private:
         out_ += std::to_string(value);
     }
 
-    std::string var(std::size_t at) const { return "v" + std::to_string(code_[at]); }
+    std::string var(std::size_t at) const {
+        std::string name = "v";
+        name += std::to_string(code_[at]);
+        return name;
+    }
     std::string num(std::size_t at) const { return std::to_string(code_[at]); }
 
     void command(std::size_t at) {

@@ -6,6 +6,7 @@
 #include "pack/directory_output.h"
 #include "pack/directory_pass.h"
 #include "pack/folder_checks.h"
+#include "pack/logic_sources.h"
 #include "pack/resource_packer.h"
 #include "pack/staged_build.h"
 
@@ -25,8 +26,9 @@ struct PassesOutcome {
 // The four passes, in kind order, with the VOL files written into the staged build and closed
 // again (a file that is open cannot be renamed everywhere).
 PassesOutcome run_passes(const BuildSettings& settings,
-                         const PerKind<std::vector<std::uint8_t>>& directories, FileFinder& finder,
-                         StagedBuild& staged, BuildConsole& console) {
+                         const PerKind<std::vector<std::uint8_t>>& directories,
+                         const CompiledLogics& compiled, FileFinder& finder, StagedBuild& staged,
+                         BuildConsole& console) {
     PassesOutcome passes;
     ResourcePacker packer(settings, settings.game_id, staged.staging_folder(),
                           [&staged](std::string_view name) { staged.add(name); });
@@ -36,8 +38,8 @@ PassesOutcome run_passes(const BuildSettings& settings,
             return passes;
         }
         console.pass_started(kind);
-        PassOutcome pass =
-            DirectoryPass(kind, settings, finder, packer, console).run(directories[kind]);
+        PassOutcome pass = DirectoryPass(kind, settings, finder, packer, console, &compiled)
+                               .run(directories[kind]);
         if (pass.stopped) {
             passes.stopped = true;
             return passes;
@@ -67,6 +69,11 @@ Result<BuildOutcome, BuildFailure> run_build(const BuildSettings& settings, Buil
     if (auto checked = check_resource_folder(settings, directories, finder); !checked) {
         return Failure{checked.error()};
     }
+    Result<CompiledLogics, BuildFailure> compiled =
+        compile_logic_sources(settings, directories[ResourceKind::logic], finder, console);
+    if (!compiled) {
+        return Failure{compiled.error()};
+    }
     const std::unique_ptr<DirectoryOutput> output =
         make_directory_output(settings.output_path, settings.game_id);
     if (auto checked = output->check(sizes); !checked) {
@@ -80,7 +87,7 @@ Result<BuildOutcome, BuildFailure> run_build(const BuildSettings& settings, Buil
         return Failure{staged.error()};
     }
 
-    PassesOutcome passes = run_passes(settings, directories, finder, *staged, console);
+    PassesOutcome passes = run_passes(settings, directories, *compiled, finder, *staged, console);
     if (passes.stopped) {
         return stopped(settings);
     }

@@ -47,6 +47,17 @@ enum class BuildError {
     vol_unopenable,
     vol_full,  // no directory entry could point at a record there
     vol_write_failed,
+    // Logic sources, compiled before anything is written; any error ends the build.
+    logic_source_beside_resource,  // logic.N.txt (path) and logic.N (second_path) both
+    logic_source_unreadable,
+    logic_sources_failed,  // `count` errors in all
+    // Told when a source needs the file to look up a word or an item name.
+    words_tok_missing,  // in the resource folder (path) and the dir folder (second_path)
+    words_tok_unreadable,
+    words_tok_malformed,
+    object_missing,  // ditto
+    object_unreadable,
+    object_malformed,
 };
 
 // A name the resource folder holds for a resource it lacks, the number spelled otherwise.
@@ -63,6 +74,7 @@ struct BuildFailure {
     // resource_unreadable of a file that is not there, no_resource_found: what may have been
     // meant instead.
     std::optional<OtherSpelling> other_spelling = std::nullopt;
+    std::filesystem::path second_path = {};  // the other file or folder a message names
 };
 
 }  // namespace agi

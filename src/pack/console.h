@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "common/resource_kind.h"
+#include "logic/diagnostics.h"
 #include "pack/build_failure.h"
 
 namespace agi {
@@ -27,6 +28,9 @@ public:
 
     // Tells the user of the failure; the build goes on at once.
     virtual void warn(const BuildFailure& failure) = 0;
+
+    // An error or a warning of the compiler, on a logic source.
+    virtual void diagnostic(const Diagnostic& diagnostic) = 0;
 
     // Whether everything told so far has reached the user. A build whose messages were lost (a
     // standard output that cannot be written) is not put in place: they may be what told of a

@@ -57,8 +57,17 @@ std::optional<OtherSpelling> DirectoryPass::other_spelling(int number) {
 DirEntry::Bytes DirectoryPass::pack_entry(int number, const DirEntry& entry, PassOutcome& outcome) {
     const std::string name = resource_file_name(kind_, number);
     const ResourceOptions options = options_for(name, outcome);
+    const std::vector<std::uint8_t>* compiled = nullptr;
+    if (kind_ == ResourceKind::logic && compiled_ != nullptr) {
+        auto found = compiled_->find(number);
+        compiled = found != compiled_->end() ? &found->second : nullptr;
+    }
     Result<RecordPlace, BuildFailure> place =
-        packer_.pack(finder_.find(settings_.resource_path, name), entry.vol, kind_, options);
+        compiled != nullptr
+            ? packer_.pack_bytes(*compiled,
+                                 finder_.find(settings_.resource_path, logic_source_name(number)),
+                                 entry.vol, kind_, options)
+            : packer_.pack(finder_.find(settings_.resource_path, name), entry.vol, kind_, options);
     if (!place) {
         BuildFailure failure = place.error();
         if (failure.error == BuildError::resource_unreadable &&

@@ -13,6 +13,7 @@
 #include "pack/build_failure.h"
 #include "pack/build_settings.h"
 #include "pack/console.h"
+#include "pack/logic_sources.h"
 #include "pack/other_spellings.h"
 #include "pack/resource_packer.h"
 
@@ -35,9 +36,16 @@ struct PassOutcome {
 // entries and failed records stay FF FF FF. A trailing part entry of one or two bytes is dropped.
 class DirectoryPass {
 public:
+    // A logic in `compiled` is packed from its bytes there rather than from a file.
     DirectoryPass(ResourceKind kind, const BuildSettings& settings, FileFinder& finder,
-                  ResourcePacker& packer, BuildConsole& console)
-        : kind_(kind), settings_(settings), finder_(finder), packer_(packer), console_(console) {}
+                  ResourcePacker& packer, BuildConsole& console,
+                  const CompiledLogics* compiled = nullptr)
+        : kind_(kind),
+          settings_(settings),
+          finder_(finder),
+          packer_(packer),
+          console_(console),
+          compiled_(compiled) {}
 
     PassOutcome run(std::span<const std::uint8_t> directory);
 
@@ -51,6 +59,7 @@ private:
     FileFinder& finder_;
     ResourcePacker& packer_;
     BuildConsole& console_;
+    const CompiledLogics* compiled_;
     std::optional<OtherSpellings> other_spellings_;  // listed at the first missing resource
 };
 

@@ -5,6 +5,7 @@
 
 #include "format/dir_entry.h"
 #include "format/file_names.h"
+#include "pack/logic_sources.h"
 #include "pack/other_spellings.h"
 
 namespace agi {
@@ -55,7 +56,9 @@ Result<void, BuildFailure> check_resource_folder(
                 continue;
             }
             const int resource = static_cast<int>(number);
-            if (finder.find_listed(folder, resource_file_name(kind, resource))) {
+            if (finder.find_listed(folder, resource_file_name(kind, resource)) ||
+                (kind == ResourceKind::logic &&
+                 finder.find_listed(folder, logic_source_name(resource)))) {
                 return {};
             }
             ++none.count;

@@ -20,7 +20,8 @@ namespace agi {
 Result<void, BuildFailure> check_output_folder(const std::filesystem::path& output_folder);
 
 // The resource folder is there and is a folder, and holds at least one of the resource files
-// that the used entries of `directories` name, when they name any. A folder that holds none of
+// that the used entries of `directories` name (for a logic, its file or its source), when they
+// name any. A folder that holds none of
 // them is the wrong folder: its build would be one of empty entries in place of the earlier one.
 // A folder that holds some of them builds, each missing record failing alone.
 Result<void, BuildFailure> check_resource_folder(

@@ -1,5 +1,6 @@
 #include "pack/resource_packer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/file.h"
@@ -55,13 +56,31 @@ Result<RecordPlace, BuildFailure> ResourcePacker::pack(const std::filesystem::pa
     if (!resource) {
         return Failure{BuildFailure{build_error(resource.error()), resource_file}};
     }
-    Result<int, BuildFailure> vol = choose_vol(entry_vol, resource->size(), resource_file);
+    return pack_in_area(resource->size(), resource_file, entry_vol, kind, options);
+}
+
+Result<RecordPlace, BuildFailure> ResourcePacker::pack_bytes(std::span<const std::uint8_t> resource,
+                                                             const std::filesystem::path& source,
+                                                             int entry_vol, ResourceKind kind,
+                                                             const ResourceOptions& options) {
+    std::span<std::uint8_t> area = workspace_.resource_area();
+    if (resource.size() >= area.size()) {
+        return Failure{BuildFailure{BuildError::resource_too_large, source}};
+    }
+    std::copy(resource.begin(), resource.end(), area.begin());
+    return pack_in_area(resource.size(), source, entry_vol, kind, options);
+}
+
+Result<RecordPlace, BuildFailure> ResourcePacker::pack_in_area(
+    std::size_t length, const std::filesystem::path& resource_file, int entry_vol,
+    ResourceKind kind, const ResourceOptions& options) {
+    Result<int, BuildFailure> vol = choose_vol(entry_vol, length, resource_file);
     if (!vol) {
         return Failure{vol.error()};
     }
     const RecordFormat format{settings_.version, settings_.compress};
     std::span<const std::uint8_t> record =
-        make_record_in_place(resource->size(), kind, options, format, *vol, workspace_);
+        make_record_in_place(length, kind, options, format, *vol, workspace_);
     Result<RecordPlace, VolError> place = vols_.append(*vol, record);
     if (!place) {
         return Failure{BuildFailure{build_error(place.error()), vols_.path(*vol)}};

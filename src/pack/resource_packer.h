@@ -28,7 +28,18 @@ public:
                                            int entry_vol, ResourceKind kind,
                                            const ResourceOptions& options);
 
+    // The same for a resource made in memory (a compiled logic); `source` is the file it was
+    // made from, which errors name.
+    Result<RecordPlace, BuildFailure> pack_bytes(std::span<const std::uint8_t> resource,
+                                                 const std::filesystem::path& source, int entry_vol,
+                                                 ResourceKind kind, const ResourceOptions& options);
+
 private:
+    Result<RecordPlace, BuildFailure> pack_in_area(std::size_t length,
+                                                   const std::filesystem::path& resource_file,
+                                                   int entry_vol, ResourceKind kind,
+                                                   const ResourceOptions& options);
+
     Result<int, BuildFailure> choose_vol(int entry_vol, std::size_t length,
                                          const std::filesystem::path& resource_file);
 

@@ -1,6 +1,7 @@
 #include "respack/messages.h"
 
 #include "common/path_text.h"
+#include "pack/logic_sources.h"
 
 namespace agi {
 namespace {
@@ -90,8 +91,36 @@ std::string respack_message(const BuildFailure& failure) {
             return "Error VOL file " + path + " is full\n";
         case BuildError::vol_write_failed:
             return "Error writing VOL file " + path + "\n";
+        case BuildError::logic_source_beside_resource:
+            return "Error both " + path_text(failure.second_path) + " and " + path + ": keep one\n";
+        case BuildError::logic_source_unreadable:
+            return "Error opening logic source " + path + "\n";
+        case BuildError::logic_sources_failed:
+            if (failure.count >= kMaxLogicSourceErrors) {
+                return "Error compiling the logic sources: stopped after " +
+                       std::to_string(failure.count) + " errors\n";
+            }
+            return "Error compiling the logic sources: " + std::to_string(failure.count) +
+                   (failure.count == 1 ? " error\n" : " errors\n");
+        case BuildError::words_tok_missing:
+            return "Error no words.tok in " + path + " or " + path_text(failure.second_path) + "\n";
+        case BuildError::words_tok_unreadable:
+            return "Error reading words.tok file " + path + "\n";
+        case BuildError::words_tok_malformed:
+            return "Error " + path + " is not a words.tok file\n";
+        case BuildError::object_missing:
+            return "Error no object file in " + path + " or " + path_text(failure.second_path) +
+                   "\n";
+        case BuildError::object_unreadable:
+            return "Error reading object file " + path + "\n";
+        case BuildError::object_malformed:
+            return "Error " + path + " is not an object file\n";
     }
     return "";
+}
+
+std::string diagnostic_line(const Diagnostic& diagnostic) {
+    return diagnostic.line() + "\n";
 }
 
 }  // namespace agi

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/resource_kind.h"
+#include "logic/diagnostics.h"
 #include "pack/build_failure.h"
 
 namespace agi {
@@ -26,5 +27,9 @@ inline constexpr std::string_view kDone = "Done!\n\n";
 // The exact text respack prints for a failure: one line each, with its line end. A stopped
 // build prints nothing.
 std::string respack_message(const BuildFailure& failure);
+
+// A compiler diagnostic as compilers print it, one line:
+// "res/logic.3.txt:12:5: error: unknown command 'nwe.room'".
+std::string diagnostic_line(const Diagnostic& diagnostic);
 
 }  // namespace agi

@@ -30,6 +30,10 @@ void StandardConsole::warn(const BuildFailure& failure) {
     output_.findings() << respack_message(failure);
 }
 
+void StandardConsole::diagnostic(const Diagnostic& diagnostic) {
+    output_.findings() << diagnostic_line(diagnostic);
+}
+
 bool StandardConsole::told_whole() {
     std::cout.flush();
     return static_cast<bool>(std::cout);

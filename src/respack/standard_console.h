@@ -17,6 +17,7 @@ public:
     void compression_disabled() override;
     void record_failed(const BuildFailure& failure) override;
     void warn(const BuildFailure& failure) override;
+    void diagnostic(const Diagnostic& diagnostic) override;
     bool told_whole() override;
     bool stop_requested() override;
 

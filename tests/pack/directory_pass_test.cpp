@@ -39,6 +39,7 @@ public:
         printed_at_failure.push_back(printed.str());
     }
     void warn(const BuildFailure& failure) override { warnings.push_back(failure); }
+    void diagnostic(const Diagnostic& diagnostic) override { printed << diagnostic.line() << '\n'; }
 
     std::ostringstream printed;
     std::vector<BuildFailure> failures;

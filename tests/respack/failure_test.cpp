@@ -241,7 +241,7 @@ TEST(RespackFailure, ResourceWhoseNumberIsSpelledOtherwiseIsNamedInItsError) {
     game.resource("LOGIC.002", {0x04});
     // Not resource files of another spelling: another kind, another name, an options file.
     game.resource("picture.03", {0x05});
-    game.resource("logic.3.txt", {0x06});
+    game.resource("logic.3.bak", {0x06});
     game.resource("logic.03.options", {'x'});
     const auto error = [&](int number, const std::string& held) {
         std::string line =
