@@ -113,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {0xF0, 0x02, 0xF6, 0, 0, 1, 3, 0xFF},
                     {{0, 0, 2}, {0, 1, 2}, {1, 2, 2}, {1, 3, 2}, {1, 1}, {0, 2}},
                     4},
+        // dx 3, dy 1, length 3: the Y counter starts at 3 / 2 = 1, rounded down, so Y steps on
+        // the second step and not the first.
+        CommandCase{{"SlantedLineOfOddLengthRoundsItsHalfDown"},
+                    {0xF0, 0x02, 0xF6, 0, 0, 3, 1, 0xFF},
+                    {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}, {3, 1, 2}, {2, 0}, {1, 1}},
+                    4},
         CommandCase{{"LineDrawnBackwards"},
                     {0xF0, 0x02, 0xF6, 4, 2, 0, 0, 0xFF},
                     {{4, 2, 2}, {3, 1, 2}, {2, 1, 2}, {1, 0, 2}, {0, 0, 2}},
@@ -168,6 +174,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {{5, 5, kWhite, kNoPriority}},
                     0},
         CommandCase{{"FillWithBothScreensOffDoesNothing"}, {0xF8, 5, 5, 0xFF}, {{5, 5}}, 0},
+        // Columns 0 and 159 walled off by blue lines at 1 and 158, and one of them filled: the
+        // pixel after (159, y) on the screen's one line of pixels is (0, y + 1), and no fill
+        // goes from one to the other.
+        CommandCase{{"FillOfTheLastColumnDoesNotSpillIntoTheFirst"},
+                    {0xF0, 0x01, 0xF6, 1, 0, 1, 167, 0xF6, 158, 0, 158, 167, 0xF0, 0x02, 0xF8, 159,
+                     5, 0xFF},
+                    {{159, 0, 2}, {159, 167, 2}, {0, 6}, {0, 167}, {1, 6, 1}, {100, 6}},
+                    3u * 168u},
+        CommandCase{
+            {"FillOfTheFirstColumnDoesNotSpillIntoTheLast"},
+            {0xF0, 0x01, 0xF6, 1, 0, 1, 167, 0xF6, 158, 0, 158, 167, 0xF0, 0x02, 0xF8, 0, 5, 0xFF},
+            {{0, 0, 2}, {0, 167, 2}, {159, 4}, {159, 0}, {1, 6, 1}, {100, 6}},
+            3u * 168u},
+        // (1, 0) is blue, so the fill from (5, 5) reaches the corner from (0, 1) alone.
+        CommandCase{{"FillReachesTheCornerFromTheRowBelow"},
+                    {0xF0, 0x01, 0xF6, 1, 0, 0xF0, 0x02, 0xF8, 5, 5, 0xFF},
+                    {{0, 0, 2}, {1, 0, 1}, {2, 0, 2}, {0, 1, 2}},
+                    160u * 168u},
         CommandCase{{"FillFromEachPoint"},
                     then(kBlueSquare, {0xF0, 0x02, 0xF8, 5, 5, 100, 100, 0xFF}),
                     {{5, 5, 2}, {100, 100, 2}, {0, 0, 1}},
@@ -206,6 +230,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {0xF0, 0x01, 0xF9, 0x20, 0xFA, 4, 10, 10, 0, 20, 20, 2, 30, 30, 0xFF},
                     {{10, 10, 1}, {20, 20}, {30, 30}},
                     1},
+        // A textured circle of size 3 (rows 17 to 23, columns 19 to 21 at (20, 20)) with
+        // pattern 0x55, and one at (40, 40) with pattern 0x12: the pixels the pattern's state
+        // picks out of the 17 the circle covers, each state a step on from the one before.
+        CommandCase{{"TexturedPenPlotsExactlyThePixelsOfItsPattern"},
+                    {0xF0, 0x01, 0xF9, 0x23, 0xFA, 0x55, 20, 20, 0x12, 40, 40, 0xFF},
+                    {{19, 17, 1},
+                     {20, 18, 1},
+                     {21, 19, 1},
+                     {21, 20, 1},
+                     {21, 21, 1},
+                     {39, 39, 1},
+                     {39, 40, 1},
+                     {41, 40, 1},
+                     {39, 41, 1},
+                     {41, 41, 1}},
+                    10},
         CommandCase{
             {"BytesAfterTheEndAreNotDrawn"}, {0xFF, 0xF0, 0x01, 0xF6, 10, 10}, {{10, 10}}, 0}),
     CaseName{});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,11 +25,15 @@ const Bytes kTwoLoops{0x00, 0x00, 0x02, 0x00, 0x00, 0x09, 0x00, 0x09, 0x00,  //
                       0x03, 0x02, 0x85, 0x11, 0x22, 0x00, 0x31, 0x00,        //
                       0x01, 0x01, 0x0A, 0x41, 0x00};
 
+// A colour as one hexadecimal digit.
+char colour_char(std::uint8_t colour) {
+    return static_cast<char>(colour < 10 ? '0' + colour : 'a' + colour - 10);
+}
+
 std::string row(const IndexedImage& image, std::size_t y, std::size_t from, std::size_t count) {
     std::string text;
     for (std::size_t x = from; x < from + count; ++x) {
-        text += static_cast<char>(image.at(x, y) < 10 ? '0' + image.at(x, y)
-                                                      : 'a' + image.at(x, y) - 10);
+        text += colour_char(image.at(x, y));
     }
     return text;
 }
@@ -86,6 +91,77 @@ TEST(ViewSheet, RunsPastTheCelsWidthAreCut) {
     EXPECT_FALSE(sheet.problem);
     EXPECT_EQ(sheet.image.width, 6u);
     EXPECT_EQ(row(sheet.image, 2, 0, 6), "771177");
+}
+
+TEST(ViewSheet, CelIsDrawnOnABoxOfItsTransparentColourFromEightToFifteen) {
+    for (const std::uint8_t transparent : {8, 12, 15}) {
+        SCOPED_TRACE(static_cast<int>(transparent));
+        // A cel 3 x 1 whose row has one pixel of colour 1, then ends.
+        const Bytes view{0x00, 0x00, 0x01,        0x00, 0x00, 0x07, 0x00,  //
+                         0x01, 0x03, 0x00,                                 //
+                         0x03, 0x01, transparent, 0x11, 0x00};
+        const ViewSheet sheet = draw_view_sheet(view);
+        EXPECT_FALSE(sheet.problem);
+        EXPECT_EQ(row(sheet.image, 2, 2, 3), "1" + std::string(2, colour_char(transparent)));
+    }
+}
+
+// A cel whose width, height and transparent colour are the view's last three bytes is placed
+// and shown as its box; its rows, which are missing, are reported where they should start.
+TEST(ViewSheet, CelWhoseHeaderEndsTheViewIsShownAsItsBox) {
+    const Bytes view{0x00, 0x00, 0x01, 0x00, 0x00, 0x07, 0x00,  //
+                     0x01, 0x03, 0x00,                          //
+                     0x02, 0x01, 0x05};
+    const ViewSheet sheet = draw_view_sheet(view);
+    ASSERT_EQ(sheet.image.width, 2u + 2u + 2u);
+    ASSERT_EQ(sheet.image.height, 2u + 1u + 2u);
+    EXPECT_EQ(row(sheet.image, 2, 2, 2), "55");
+    ASSERT_TRUE(sheet.problem);
+    EXPECT_EQ(sheet.problem->warning, ViewWarning::truncated);
+    EXPECT_EQ(sheet.problem->offset, view.size());
+}
+
+// Cels of empty rows, `width` x `height`, one after another: each its 3-byte header and one 0
+// byte per row.
+void add_empty_cel(Bytes& view, std::uint8_t width, std::uint8_t height) {
+    view.insert(view.end(), {width, height, 0x00});
+    view.insert(view.end(), height, 0x00);
+}
+
+// The largest sheet drawn, 2048 x 2048 pixels: eight loops of eight cels, seven of them 255
+// wide and one 245 (2 + 7 * 255 + 245 + 7 * 2 + 2 = 2048), seven loops 255 high and one 245
+// (2 + 7 * 257 + 247 = 2048).
+TEST(ViewSheet, SheetOfTheLargestSizeIsStillDrawn) {
+    Bytes view{0x00, 0x00, 0x08, 0x00, 0x00};
+    const std::size_t loop_a = 5 + 2 * 8;
+    const std::size_t loop_b = loop_a + 1 + 2 * 8;
+    for (int loop = 0; loop < 8; ++loop) {
+        const std::size_t at = loop < 7 ? loop_a : loop_b;
+        view.insert(view.end(),
+                    {static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(at >> 8)});
+    }
+    // Both loops' cel tables, then the cels: 255 x 255, 245 x 255, 255 x 245, 245 x 245, each
+    // 3 bytes and a byte per row.
+    const std::size_t cels = loop_b + 1 + 2 * 8;
+    const std::array<std::size_t, 4> cel_at{cels, cels + 258, cels + 2 * 258, cels + 2 * 258 + 248};
+    for (const std::size_t loop : {loop_a, loop_b}) {
+        view.push_back(8);
+        for (int cel = 0; cel < 8; ++cel) {
+            const std::size_t at = cel_at[(loop == loop_b ? 2 : 0) + (cel == 7 ? 1 : 0)] - loop;
+            view.insert(view.end(),
+                        {static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(at >> 8)});
+        }
+    }
+    ASSERT_EQ(view.size(), cels);
+    add_empty_cel(view, 255, 255);
+    add_empty_cel(view, 245, 255);
+    add_empty_cel(view, 255, 245);
+    add_empty_cel(view, 245, 245);
+    const ViewSheet sheet = draw_view_sheet(view);
+    EXPECT_FALSE(sheet.problem);
+    EXPECT_EQ(sheet.image.width, 2048u);
+    EXPECT_EQ(sheet.image.height, 2048u);
+    EXPECT_EQ(sheet.image.pixels.size(), kMaxSheetPixels);
 }
 
 struct DamagedView {

@@ -10,6 +10,7 @@
 
 #include "render/ega_palette.h"
 #include "render/picture_drawing.h"
+#include "support/game_bytes.h"
 #include "support/program_text.h"
 #include "support/same_bytes.h"
 #include "support/skips.h"
@@ -210,6 +211,39 @@ TEST(ResunpackPng, DamagedRecordIsReportedAsTheCheckReportsItAndNotDrawn) {
     EXPECT_EQ(lines_starting(result.output, "Error"), faults);
     EXPECT_EQ(file_names(folders.unpacked()),
               (std::set<std::string>{"picture.0.png", "picture.0.priority.png"}));
+}
+
+// View 0 has 255 loops that each show one loop of 255 cels of 255 x 255 pixels, a sheet far past
+// the largest drawn; view 1 is one cel. View 0 gets the warning and no file, and is not counted.
+TEST(ResunpackPng, ViewTooLargeForASheetWritesNoFileAndIsNotCounted) {
+    Bytes huge{0x00, 0x00, 0xFF, 0x00, 0x00};
+    const std::size_t loop = 5 + 2 * 255;
+    for (int i = 0; i < 255; ++i) {
+        huge.insert(huge.end(),
+                    {static_cast<std::uint8_t>(loop), static_cast<std::uint8_t>(loop >> 8)});
+    }
+    huge.push_back(0xFF);
+    const std::size_t cel_from_loop = 1 + 2 * 255;
+    for (int i = 0; i < 255; ++i) {
+        huge.insert(huge.end(), {static_cast<std::uint8_t>(cel_from_loop),
+                                 static_cast<std::uint8_t>(cel_from_loop >> 8)});
+    }
+    huge.insert(huge.end(), {0xFF, 0xFF, 0x00});
+    huge.insert(huge.end(), 255, 0x00);
+    const Bytes small{0x00, 0x00, 0x01, 0x00, 0x00, 0x07, 0x00, 0x01,
+                      0x03, 0x00, 0x01, 0x01, 0x00, 0x11, 0x00};
+    const Bytes first = v2_record(0, huge);
+    GameFolders folders;
+    folders.game_directories(
+        {}, {}, concat({entry(0, 0), entry(0, static_cast<std::uint32_t>(first.size()))}));
+    folders.game_file("vol.0", concat({first, v2_record(0, small)}));
+    const ProgramResult result = folders.unpack({"--png"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.errors,
+              "Warning view.0 has too many or too large cels for one sheet: not drawn\n");
+    EXPECT_EQ(lines_starting(result.output, "Wrote "),
+              std::vector<std::string>{wrote_text(0, 1, folders.unpacked())});
+    EXPECT_EQ(file_names(folders.unpacked()), (std::set<std::string>{"view.1.png"}));
 }
 
 TEST(ResunpackPng, ImagesReplaceTheirNamesAndLeaveEverythingElse) {
