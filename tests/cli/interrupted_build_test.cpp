@@ -92,6 +92,8 @@ TEST(InterruptedBuild, StopSignalDuringTheWaitLeavesTheEarlierBuild) {
         ASSERT_TRUE(respack.wait_for_output(failed_record_message(game))) << respack.output();
         EXPECT_TRUE(fs::is_directory(game.out() / kStaging));
         respack.send_signal(signal);
+        // At once: the wait ends with the signal, with standard input still open.
+        EXPECT_TRUE(respack.has_ended(20000)) << "still waiting for Enter";
         const ProgramResult result = respack.finish();
         EXPECT_EQ(respack.ending_signal(), signal) << result.exit_status;
         EXPECT_EQ(result.errors, "");
@@ -105,6 +107,34 @@ TEST(InterruptedBuild, StopSignalDuringTheWaitLeavesTheEarlierBuild) {
         EXPECT_EQ(game.build({}, closed_input).exit_status, 2);
         game.expect_built(HeaderVersion::v2, {{kLogic, 1}});
     }
+#endif
+}
+
+// A run started with SIGINT and SIGHUP ignored (in the background of a script, under nohup)
+// leaves them ignored: sent them while it waits after a failed record, it goes on and finishes
+// its build.
+TEST(InterruptedBuild, SignalsTheRunWasStartedWithIgnoredDoNotStopIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no signals to start a program with ignored on Windows";
+#else
+    GameFolders game;
+    make_game_with_a_failing_record(game);
+    make_earlier_build(game);
+    std::vector<std::string> args{"-c", "trap '' INT HUP; exec \"$@\"", "sh", kRespack.string()};
+    const std::vector<std::string> paths = game.build_paths();
+    args.insert(args.end(), paths.begin(), paths.end());
+    RunningProgram respack("/bin/sh", args);
+    ASSERT_TRUE(respack.wait_for_output(failed_record_message(game))) << respack.output();
+    respack.send_signal(SIGINT);
+    respack.send_signal(SIGHUP);
+    ASSERT_FALSE(respack.has_ended(300)) << "ended by the signal";
+    respack.write_input("\n");
+    const ProgramResult result = respack.finish();
+    EXPECT_EQ(respack.ending_signal(), 0);
+    EXPECT_EQ(result.exit_status, 2) << result.output;
+    EXPECT_TRUE(result.output.ends_with("Done!\n\n")) << result.output;
+    game.expect_built(HeaderVersion::v2, {{kLogic, 1}});
+    EXPECT_FALSE(fs::exists(game.out() / kStaging));
 #endif
 }
 
