@@ -62,27 +62,6 @@ bool stop(StopRequested stop_requested) {
     return stop_requested != nullptr && stop_requested();
 }
 
-// Where a file cannot be made unnamed: a new file beside `path`, written in full, then renamed
-// over it.
-Result<void, OutputFailure> write_beside_then_rename(const fs::path& path,
-                                                     std::span<const std::uint8_t> bytes,
-                                                     StopRequested stop_requested) {
-    auto created = create_beside(path);
-    if (!created) {
-        return failed(path);
-    }
-    auto& [temporary, file] = *created;
-    const Result<void, FileError> written = file.write_all(bytes);
-    const Result<void, FileError> closed = file.close();
-    std::error_code error;
-    if (!written || !closed || stop(stop_requested)) {
-        fs::remove(temporary, error);
-        return written && closed ? stopped(path) : failed(path);
-    }
-    // Where the system ignores case, "LOGIC.1" of an earlier run becomes "logic.1".
-    return rename_over(temporary, path);
-}
-
 // A number as std::to_string writes it: decimal digits, no leading zero.
 bool is_written_number(std::string_view text) {
     return !text.empty() && (text.size() == 1 || text[0] != '0') &&
@@ -147,6 +126,25 @@ Result<void, OutputFailure> rename_over(const fs::path& beside, const fs::path& 
         return failed(path);
     }
     return {};
+}
+
+Result<void, OutputFailure> write_beside_then_rename(const fs::path& path,
+                                                     std::span<const std::uint8_t> bytes,
+                                                     StopRequested stop_requested) {
+    auto created = create_beside(path);
+    if (!created) {
+        return failed(path);
+    }
+    auto& [temporary, file] = *created;
+    const Result<void, FileError> written = file.write_all(bytes);
+    const Result<void, FileError> closed = file.close();
+    std::error_code error;
+    if (!written || !closed || stop(stop_requested)) {
+        fs::remove(temporary, error);
+        return written && closed ? stopped(path) : failed(path);
+    }
+    // Where the system ignores case, "LOGIC.1" of an earlier run becomes "logic.1".
+    return rename_over(temporary, path);
 }
 
 UnnamedWrite write_unnamed(const fs::path& path, std::span<const std::uint8_t> bytes,

@@ -55,6 +55,14 @@ enum class UnnamedWrite {
 UnnamedWrite write_unnamed(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                            StopRequested stop_requested, std::filesystem::path& beside);
 
+// The way of write_whole_file where no file can be made unnamed (Windows, some file systems): a
+// new file beside `path` (see is_leftover_temporary_file), written in full, then renamed over
+// it. A stop asked for once the bytes are written removes that file again, and `path` stays as
+// it was.
+Result<void, OutputFailure> write_beside_then_rename(const std::filesystem::path& path,
+                                                     std::span<const std::uint8_t> bytes,
+                                                     StopRequested stop_requested = nullptr);
+
 // Gives the file named `beside` the name `path`, or removes it.
 Result<void, OutputFailure> rename_over(const std::filesystem::path& beside,
                                         const std::filesystem::path& path);

@@ -51,6 +51,33 @@ TEST(RespackFailure, MissingOrUnreadableResourceLeavesAnEmptyEntryAndStatus2) {
     }
 }
 
+// A failed record outweighs an unreadable options file: status 2, not 3, as the man page orders
+// them.
+TEST(RespackFailure, FailedRecordAndUnreadableOptionsFileEndWithStatus2) {
+    GameFolders game;
+    game.directories(entries_in_vols({0, 0}), {}, entries_in_vols({0}));
+    game.resource(kLogic, 0, {0x01});
+    game.resource(kView, 0, {0x02});
+    const fs::path options = game.resource_file(kView, 0).string() + ".options";
+    fs::create_directory(options);
+    const ProgramResult result = game.build({}, RunOptions{"", true, {}});
+    EXPECT_EQ(result.output, Transcript()
+                                 .pass(kLogic)
+                                 .entry(kLogic, 0)
+                                 .entry(kLogic, 1,
+                                        "Error opening resource file " +
+                                            game.resource_file(kLogic, 1).string() + "\n")
+                                 .pass(kPicture)
+                                 .pass(kView)
+                                 .entry(kView, 0,
+                                        "Error reading options file " + options.string() +
+                                            ": the resource is stored as it is\n")
+                                 .pass(kSound)
+                                 .done());
+    EXPECT_EQ(result.exit_status, 2);
+    game.expect_built(HeaderVersion::v2, {{kLogic, 1}});
+}
+
 // The passes before it have written their directory files and records; nothing comes after.
 // Every input directory is read before anything is written: the earlier build stays whole.
 TEST(RespackFailure, DirectoryFileThatIsMissingOrAFolderEndsTheRunBeforeAnythingIsWritten) {

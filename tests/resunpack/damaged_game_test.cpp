@@ -62,6 +62,10 @@ TEST(ResunpackDamagedGame, VolFileCutShortFailsOnlyTheRecordsPastTheCut) {
                                                " of " + (game.game() / "vol.0").string() + ": " +
                                                cut.fault});
             EXPECT_EQ(result.exit_status, 1);
+            // The faulty record is not counted among the files written.
+            EXPECT_EQ(lines_starting(result.output, "Wrote"),
+                      std::vector<std::string>{"Wrote 2 resource files and 4 directory files to " +
+                                               game.unpacked().string()});
             EXPECT_PRED_FORMAT2(
                 test::SameFiles, resource_files(game.unpacked()),
                 (std::map<std::string, Bytes>{{"logic.0", logics[0]}, {"logic.1", logics[1]}}));

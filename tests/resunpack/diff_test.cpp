@@ -89,6 +89,31 @@ TEST(ResunpackDiff, NamesEveryDifferenceAndCountsThemPerKind) {
     EXPECT_EQ(result.errors, "");
 }
 
+// One resource changed and two that the second game cannot read: the verdict counts each in
+// its own number.
+TEST(ResunpackDiff, VerdictOfOneDifferenceAndSomeUnreadableResources) {
+    GameFolders folders;
+    const Bytes logs = concat({entry(0, 0), entry(0, 8), entry(0, 16)});
+    folders.game_directories(logs);
+    folders.game_file("vol.0", concat({v2_record(0, {1, 2, 3}), v2_record(0, {4, 5, 6}),
+                                       v2_record(0, {7, 8, 9})}));
+    const fs::path second = folders.beside("other");
+    fs::create_directories(second);
+    write_bytes(second / "logdir", logs);
+    for (const char* name : {"picdir", "viewdir", "snddir"}) {
+        write_bytes(second / name, {});
+    }
+    // Logic 0 changed; vol.0 cut inside logic 1.
+    write_bytes(second / "vol.0", concat({v2_record(0, {1, 2, 0x33}), Bytes{0x12, 0x34, 0x00}}));
+    const ProgramResult result =
+        folders.run(kResunpack, {"--diff", folders.game().string(), second.string()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(difference_lines(result.output).size(), 3u) << result.output;
+    EXPECT_EQ(
+        lines_starting(result.output, "The games"),
+        std::vector<std::string>{"The games differ in 1 resource, and 2 resources cannot be read"});
+}
+
 TEST(ResunpackDiff, AGameIsTheSameAsItself) {
     GameFolders folders;
     folders.game_directories(entry(0, 0));

@@ -101,6 +101,57 @@ TEST(ResunpackReaders, TenChainingRecordsLetScummVm281ReadFourFiles) {
     }
 }
 
+// A version 2 game whose first ten records chain as version 3 records as well: each resource
+// starts with its length less 2, which a 7-byte header takes for the stored length that ends
+// it where the 5-byte header does. Its records read as version 2 only (the rest is no LZW
+// stream), so resunpack takes version 2, and ScummVM 2.8.1, which looks at the chain alone,
+// takes version 3.
+TEST(ResunpackReaders, VersionTwoGameWhoseRecordsChainAsVersion3IsMisreadByScummVm281) {
+    GameFolders game;
+    Bytes log;
+    Bytes vol;
+    const Bytes resource{0x08, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (int i = 0; i < 10; ++i) {
+        log = concat({log, entry(0, static_cast<std::uint32_t>(vol.size()))});
+        vol = concat({vol, v2_record(0, resource)});
+    }
+    game.game_directories(log);
+    game.game_file("vol.0", vol);
+    const ProgramResult check = run_program(kResunpack, {"-t", game.game().string()});
+    EXPECT_EQ(check.exit_status, 0) << check.output;
+    EXPECT_EQ(lines_starting(check.output, "Game folder"),
+              std::vector<std::string>{"Game folder " + game.game().string() +
+                                       ": four directory files, version 2 headers (found in the "
+                                       "records the entries point at)"});
+    EXPECT_EQ(readers_section(check.output),
+              "Readers:\n"
+              "Original interpreter, ScummVM up to 2.7, NAGI: reads it\n"
+              "ScummVM 2.8.1 and later: does not read it: " +
+                  (game.game() / "vol.0").string() +
+                  " starts with ten records that chain as version 3 records, so it reads version "
+                  "3 headers\n\n");
+}
+
+// The switches of a version 3 game come from its clean records: a compressed header that only
+// a faulty record has asks for no -c.
+TEST(ResunpackReaders, RebuildLineAsksForNoCompressionThatOnlyAFaultyRecordHas) {
+    GameFolders game;
+    // logic.0 stored as it is; logic.1 says it is compressed, and its stream is broken.
+    const Bytes stored = v3_stored(0, {0x01, 0x02, 0x03});
+    game.game_directories(
+        concat({entry(0, 0), entry(0, static_cast<std::uint32_t>(stored.size()))}));
+    game.game_file("vol.0", concat({stored, v3_record(0, 20, {0xFF, 0xFF, 0xFF, 0xFF})}));
+    const ProgramResult extraction =
+        run_program(kResunpack, {"-v3", game.game().string(), game.unpacked().string()});
+    EXPECT_EQ(extraction.exit_status, 1);
+    ASSERT_EQ(lines_starting(extraction.output, "Error").size(), 1u) << extraction.output;
+    const std::string folder = game.unpacked().string();
+    EXPECT_EQ(lines_starting(extraction.output, "Rebuild with:"),
+              std::vector<std::string>{"Rebuild with: respack -v3 " + folder + " " + folder +
+                                       " <output-path> (missing from the rebuild: the faulty "
+                                       "resource above, which was not written)"});
+}
+
 TEST(ResunpackReaders, NamesTheRecordsThatCompressionMadeLonger) {
     GameFolders game;
     game.directories({}, {}, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
