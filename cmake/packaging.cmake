@@ -57,17 +57,19 @@ set(CPACK_COMPONENT_TOOLS_DESCRIPTION
 respack builds the packed resource store of an AGI adventure game: from
 a folder of single logic, picture, view and sound files and the game's
 directory files it writes the volume files (vol.0, vol.1, ...) and new
-directory files. It writes version 2 or version 3 record headers, and
-for version 3 it can compress resources (LZW, picture nibble packing)
-and write the combined directory layout.
+directory files. Logics may be given as source in the community's logic
+language (logic.N.txt), which it compiles first. It writes version 2 or
+version 3 record headers, and for version 3 it can compress resources
+(LZW, picture nibble packing) and write the combined directory layout.
 .
 resunpack does the reverse: it extracts every resource of a game as a
 single file, ready for respack. With -t it checks that every record of a
 game reads back cleanly and says which interpreters read the game; with
 --diff it compares two games resource by resource; with --png it draws
 every picture and view as PNG images, as the original interpreter or
-ScummVM shows them; with --json it prints the check or the comparison as
-a JSON document.")
+ScummVM shows them; with --source it writes every logic as source text
+that respack compiles back to the same bytes; with --json it prints the
+check or the comparison as a JSON document.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libagi-codec-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

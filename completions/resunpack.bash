@@ -36,7 +36,7 @@ _resunpack()
         return
     fi
     if [[ $paths -eq 0 && $cur == -* ]]; then
-        local switches='-t -v2 -v3 -q --diff --json --png --png=scummvm -h --help --version'
+        local switches='-t -v2 -v3 -q --diff --json --png --png=scummvm --source -h --help --version'
         mapfile -t COMPREPLY < <(compgen -W "$switches" -- "$cur")
         return
     fi

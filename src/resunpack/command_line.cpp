@@ -13,11 +13,13 @@ void print_usage(std::ostream& out) {
     out << "Usage   : resunpack [options] game-path output-path\n"
            "          resunpack -t [options] game-path\n"
            "          resunpack --png[=scummvm] [options] game-path output-path\n"
+           "          resunpack --source [options] game-path output-path\n"
            "          resunpack --diff [options] game-path other-game-path\n"
            "Options : -v2   Read version 2 resource headers\n"
            "          -v3   Read version 3 resource headers\n"
            "          -t    Check every resource, write nothing\n"
            "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
+           "          --source Write logics as source text (logic.N.txt)\n"
            "          --diff Compare two games resource by resource\n"
            "          --json Print the check or the comparison as JSON\n"
            "          -q    Print only faults, warnings and the verdict\n"
@@ -32,6 +34,7 @@ struct Switches {
     std::optional<PictureRules> png;
     bool diff = false;
     bool json = false;
+    bool source = false;
 };
 
 // Sets the switch's field; false when the argument is no switch.
@@ -48,6 +51,8 @@ bool apply_switch(std::string_view argument, Switches& switches) {
         switches.png = PictureRules::scummvm;
     } else if (argument == "--diff") {
         switches.diff = true;
+    } else if (argument == "--source") {
+        switches.source = true;
     } else if (argument == "--json") {
         switches.json = true;
     } else if (argument == "-q" || argument == "-Q") {
@@ -105,6 +110,13 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     if (switches.diff && switches.png) {
         return refuse(out, "Can't use --diff with --png\n\n");
     }
+    if (switches.source && (switches.check_only || switches.png || switches.diff)) {
+        return refuse(out, std::string("Can't use --source with ") +
+                               (switches.check_only ? "-t"
+                                : switches.png      ? "--png"
+                                                    : "--diff") +
+                               "\n\n");
+    }
     if (switches.json && !switches.check_only && !switches.diff) {
         return refuse(out, "Can't use --json without -t or --diff\n\n");
     }
@@ -130,6 +142,7 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     settings.png = switches.png;
     settings.diff = switches.diff;
     settings.json = switches.json;
+    settings.source = switches.source;
     if (switches.version_2) {
         settings.forced_version = HeaderVersion::v2;
     } else if (switches.version_3) {

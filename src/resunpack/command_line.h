@@ -16,6 +16,7 @@ struct UnpackSettings {
     bool json = false;                            // --json: the check or the diff as JSON
     std::optional<HeaderVersion> forced_version;  // -v2 or -v3
     std::optional<PictureRules> png;              // --png, --png=scummvm: draw, not extract
+    bool source = false;                          // --source: logics as source text
     std::filesystem::path game_path;
     std::filesystem::path output_path;  // empty with -t; the second game with --diff
 };

@@ -20,6 +20,7 @@
 #include "unpack/game_diff.h"
 #include "unpack/game_folder.h"
 #include "unpack/game_reader.h"
+#include "unpack/game_word_files.h"
 #include "unpack/output_files.h"
 
 namespace {
@@ -45,12 +46,75 @@ void end_if_stopped() {
     }
 }
 
+// --source: the logics as source, with the game's words.tok and object beside them. Not moved:
+// `logics` points into `word_files`.
+struct SourceExtraction {
+    agi::GameWordFiles word_files;
+    agi::LogicsAsSource logics;
+
+    SourceExtraction() = default;
+    SourceExtraction(const SourceExtraction&) = delete;
+    SourceExtraction& operator=(const SourceExtraction&) = delete;
+};
+
+void prepare_source_extraction(const agi::UnpackSettings& settings,
+                               const agi::ProgramOutput& output,
+                               std::optional<SourceExtraction>& source) {
+    if (!settings.source) {
+        return;
+    }
+    source.emplace();
+    source->word_files = agi::read_game_word_files(settings.game_path);
+    const auto& words = source->word_files.words;
+    const auto& objects = source->word_files.objects;
+    if (words.found() && !words.value) {
+        output.findings() << agi::word_file_warning(words.path, true);
+    }
+    if (objects.found() && !objects.value) {
+        output.findings() << agi::word_file_warning(objects.path, false);
+    }
+    source->logics.vocabulary = words.value ? &*words.value : nullptr;
+    source->logics.inventory = objects.value ? &*objects.value : nullptr;
+    if (words.bytes) {
+        source->logics.words_tok = *words.bytes;
+    }
+    if (objects.bytes) {
+        source->logics.object = *objects.bytes;
+    }
+}
+
+// "Wrote 25 of 25 logics as source, with words.tok and object beside them".
+void print_source_line(std::ostream& out, const agi::GameReading& reading,
+                       const agi::LogicsAsSource& logics) {
+    std::size_t clean = 0;
+    for (const agi::ResourceRead& resource : reading.resources) {
+        if (resource.kind == agi::ResourceKind::logic && !resource.record.fault) {
+            ++clean;
+        }
+    }
+    out << "Wrote " << logics.written << " of " << clean << " logics as source";
+    if (logics.words_tok && logics.object) {
+        out << ", with words.tok and object beside them";
+    } else if (logics.words_tok || logics.object) {
+        out << ", with " << (logics.words_tok ? "words.tok" : "object") << " beside them";
+    }
+    out << "\n";
+}
+
 bool write_output(const agi::UnpackSettings& settings, const agi::ProgramOutput& output,
                   const agi::GameFolder& game, const agi::GameReading& reading,
                   agi::EarlyExtraction& early) {
+    std::optional<SourceExtraction> source;
+    prepare_source_extraction(settings, output, source);
     auto written_all =
-        agi::write_extraction(game.files(), reading, settings.output_path, stop_requested, &early);
+        agi::write_extraction(game.files(), reading, settings.output_path, stop_requested, &early,
+                              source ? &source->logics : nullptr);
     end_if_stopped();
+    if (source) {
+        for (const agi::KeptLogic& kept : source->logics.kept) {
+            output.findings() << agi::kept_logic_warning(kept);
+        }
+    }
     if (!written_all) {
         output.findings() << agi::resunpack_message(written_all.error());
         return false;
@@ -58,6 +122,9 @@ bool write_output(const agi::UnpackSettings& settings, const agi::ProgramOutput&
     const std::size_t written = reading.resources.size() - reading.fault_count();
     output.report() << "Wrote " << written << " resource files and 4 directory files to "
                     << agi::path_text(settings.output_path) << "\n";
+    if (source) {
+        print_source_line(output.report(), reading, source->logics);
+    }
     agi::print_rebuild_line(output.report(), game, reading, settings.output_path);
     return true;
 }
@@ -201,7 +268,7 @@ int run(int argc, const char* const* argv) {
     }
     // An extraction writes each resource as soon as it is read. No mode holds the resources'
     // bytes: each is decoded again when it is drawn or written (ResourceBytes).
-    agi::EarlyExtraction early(settings->output_path, stop_requested);
+    agi::EarlyExtraction early(settings->output_path, stop_requested, !settings->source);
     const agi::GameReading reading =
         agi::read_game(game.files(), settings->forced_version, agi::RecordBytes::dropped,
                        extracting ? &early : nullptr);

@@ -59,8 +59,89 @@ std::string resunpack_message(const OutputFailure& failure) {
             return "";
         case OutputError::cannot_write_file:
             return "Error writing " + path + "\n";
+        case OutputError::cannot_remove_file:
+            return "Error removing " + path + " of an earlier extraction\n";
     }
     return "";
+}
+
+namespace {
+
+std::string at_code_offset(std::size_t offset) {
+    return " at offset " + std::to_string(offset) + " of its code";
+}
+
+std::string layout_text(LogicLayoutError error) {
+    switch (error) {
+        case LogicLayoutError::no_code_length:
+            return "it is too short to hold its code length";
+        case LogicLayoutError::code_past_end:
+            return "its code runs past its end";
+        case LogicLayoutError::no_message_section:
+            return "it has no message section after its code";
+        case LogicLayoutError::slots_past_end:
+            return "its message offsets run past its end";
+        case LogicLayoutError::text_end_outside:
+            return "the end of its message text lies outside it";
+        case LogicLayoutError::message_outside_text:
+            return "a message offset points outside its message text";
+        case LogicLayoutError::message_unterminated:
+            return "a message has no end";
+    }
+    return "";
+}
+
+std::string decompile_failure_text(const DecompileFailure& failure) {
+    const std::string at = at_code_offset(failure.offset);
+    switch (failure.error) {
+        case DecompileError::layout:
+            return layout_text(failure.layout);
+        case DecompileError::messages_not_compiled:
+            return "its messages are not laid out as a compiler writes them";
+        case DecompileError::unknown_action:
+            return "the byte" + at + " is no action command";
+        case DecompileError::unknown_test:
+            return "the byte" + at + " is no test command";
+        case DecompileError::cut_short:
+            return "the command or condition" + at + " runs past the end of its block";
+        case DecompileError::empty_condition:
+            return "the if" + at + " has no test";
+        case DecompileError::condition_unwritable:
+            return "the condition" + at + " has no source form";
+        case DecompileError::jump_outside:
+            return "a jump goes to offset " + std::to_string(failure.offset) +
+                   " of its code, where no statement starts";
+        case DecompileError::no_final_return:
+            return "its code does not end with a return outside every block";
+        case DecompileError::nesting_too_deep:
+            return "its blocks" + at + " are nested too deep";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string kept_logic_warning(const KeptLogic& kept) {
+    const std::string name = "logic." + std::to_string(kept.number);
+    std::string why;
+    switch (kept.problem.kind) {
+        case LogicSourceProblem::Kind::not_decompiled:
+            why = decompile_failure_text(kept.problem.failure);
+            break;
+        case LogicSourceProblem::Kind::does_not_compile:
+            why = "its source does not compile (" + kept.problem.diagnostic + ")";
+            break;
+        case LogicSourceProblem::Kind::compiles_otherwise:
+            why = "its source compiles to other bytes";
+            break;
+    }
+    return "Warning " + name + " is written as " + name + ", not as source: " + why + "\n";
+}
+
+std::string word_file_warning(const std::filesystem::path& path, bool vocabulary) {
+    return "Warning " + path_text(path) +
+           (vocabulary ? " is not a words.tok file: the words of said() are written as numbers\n"
+                       : " is not an object file: inventory items are written as numbers\n");
 }
 
 std::string picture_warning_message(const std::string& name, const PictureProblem& problem) {

@@ -4,6 +4,7 @@
 
 #include "render/picture_drawing.h"
 #include "render/view_sheet.h"
+#include "unpack/extraction.h"
 #include "unpack/game_folder.h"
 #include "unpack/output_files.h"
 
@@ -17,5 +18,11 @@ std::string resunpack_message(const OutputFailure& failure);
 // The warning line of a picture or view (`name`, such as "picture.3") that draws with a fault.
 std::string picture_warning_message(const std::string& name, const PictureProblem& problem);
 std::string view_warning_message(const std::string& name, const ViewProblem& problem);
+
+// The warning of a logic that an extraction with sources writes as its bytes, and why.
+std::string kept_logic_warning(const KeptLogic& kept);
+// The warning of a words.tok (`vocabulary`) or OBJECT file of the game that does not read as
+// one: the sources are written without it.
+std::string word_file_warning(const std::filesystem::path& path, bool vocabulary);
 
 }  // namespace agi

@@ -17,15 +17,15 @@
 namespace agi {
 namespace fs = std::filesystem;
 
-EarlyExtraction::EarlyExtraction(fs::path folder, StopRequested stop_requested)
-    : folder_(std::move(folder)), stop_requested_(stop_requested) {}
+EarlyExtraction::EarlyExtraction(fs::path folder, StopRequested stop_requested, bool logics)
+    : folder_(std::move(folder)), stop_requested_(stop_requested), logics_(logics) {}
 
 EarlyExtraction::~EarlyExtraction() {
     remove_unsettled();
 }
 
 bool EarlyExtraction::take(const ResourceRead& resource, std::span<const std::uint8_t> bytes) {
-    if (declined_) {
+    if (declined_ || (!logics_ && resource.kind == ResourceKind::logic)) {
         return false;
     }
     const fs::path path = folder_ / resource_file_name(resource.kind, resource.number);
@@ -104,12 +104,58 @@ void EarlyExtraction::remove_unsettled() {
 
 namespace {
 
+// Removes a file of the name that an earlier extraction left, when there is one.
+Result<void, OutputFailure> remove_earlier(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() != fs::file_type::regular) {
+        return {};
+    }
+    if (!fs::remove(path, error) || error) {
+        return Failure{OutputFailure{OutputError::cannot_remove_file, path}};
+    }
+    return {};
+}
+
+// A logic as source where its text gives its bytes back, else as its bytes.
+Result<void, OutputFailure> write_logic(const ResourceRead& resource,
+                                        std::span<const std::uint8_t> bytes, const fs::path& folder,
+                                        StopRequested stop_requested, LogicsAsSource& source) {
+    const fs::path as_bytes = folder / resource_file_name(resource.kind, resource.number);
+    fs::path as_text = as_bytes;
+    as_text += ".txt";
+    Result<std::string, LogicSourceProblem> text =
+        logic_source(bytes, source.vocabulary, source.inventory);
+    if (text) {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(text->data());
+        if (auto written = write_whole_file(as_text, {first, text->size()}, stop_requested);
+            !written) {
+            return written;
+        }
+        ++source.written;
+        return remove_earlier(as_bytes);
+    }
+    source.kept.push_back({resource.number, text.error()});
+    if (auto written = write_whole_file(as_bytes, bytes, stop_requested); !written) {
+        return written;
+    }
+    return remove_earlier(as_text);
+}
+
 Result<void, OutputFailure> write_resources(const GameFiles& files, const GameReading& reading,
                                             const fs::path& folder, StopRequested stop_requested,
-                                            const EarlyExtraction* early) {
+                                            const EarlyExtraction* early, LogicsAsSource* source) {
     ResourceBytes bytes(files, reading);
     for (const ResourceRead& resource : reading.resources) {
         if (resource.record.fault) {
+            continue;
+        }
+        if (source != nullptr && resource.kind == ResourceKind::logic) {
+            if (auto written =
+                    write_logic(resource, bytes.of(resource), folder, stop_requested, *source);
+                !written) {
+                return written;
+            }
             continue;
         }
         const fs::path path = folder / resource_file_name(resource.kind, resource.number);
@@ -135,7 +181,7 @@ Result<void, OutputFailure> write_resources(const GameFiles& files, const GameRe
 
 Result<void, OutputFailure> write_extraction(const GameFiles& files, const GameReading& reading,
                                              const fs::path& folder, StopRequested stop_requested,
-                                             EarlyExtraction* early) {
+                                             EarlyExtraction* early, LogicsAsSource* source) {
     if (early != nullptr) {
         early->keep_only_taken(reading);
     }
@@ -145,12 +191,23 @@ Result<void, OutputFailure> write_extraction(const GameFiles& files, const GameR
             return created;
         }
     }
-    auto resources_written = write_resources(files, reading, folder, stop_requested, early);
+    auto resources_written = write_resources(files, reading, folder, stop_requested, early, source);
     if (early != nullptr) {
         early->remove_unsettled();  // what a failure or a stop left beside its name
     }
     if (!resources_written) {
         return resources_written;
+    }
+    if (source != nullptr) {
+        for (const auto& [name, bytes] :
+             {std::pair{"words.tok", source->words_tok}, std::pair{"object", source->object}}) {
+            if (!bytes) {
+                continue;
+            }
+            if (auto written = write_whole_file(folder / name, *bytes, stop_requested); !written) {
+                return written;
+            }
+        }
     }
     for (ResourceKind kind : kResourceKinds) {
         std::span<const std::uint8_t> entries = files.directories[kind];

@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "common/resource_kind.h"
 #include "common/result.h"
+#include "format/object_file.h"
+#include "format/words_tok.h"
 #include "unpack/game_reader.h"
+#include "unpack/logic_source_form.h"
 #include "unpack/output_files.h"
 
 namespace agi {
@@ -21,7 +25,8 @@ namespace agi {
 // nothing more: write_extraction writes what it did not take, or fails on it as before.
 class EarlyExtraction final : public RecordSink {
 public:
-    EarlyExtraction(std::filesystem::path folder, StopRequested stop_requested);
+    // With `logics` false it takes no logic (an extraction that writes them as source).
+    EarlyExtraction(std::filesystem::path folder, StopRequested stop_requested, bool logics = true);
     EarlyExtraction(const EarlyExtraction&) = delete;
     EarlyExtraction& operator=(const EarlyExtraction&) = delete;
     ~EarlyExtraction() override;  // removes what write_extraction has not put in place
@@ -47,10 +52,31 @@ private:
 
     std::filesystem::path folder_;
     StopRequested stop_requested_;
+    bool logics_ = true;
     bool folder_made_ = false;
     bool declined_ = false;
     std::vector<Written> written_;  // in the reading's order
     bool settled_ = false;          // by keep_only_taken: what is at its name stays
+};
+
+// A logic an extraction with sources writes as its bytes, and why.
+struct KeptLogic {
+    int number = 0;
+    LogicSourceProblem problem;
+};
+
+// An extraction that writes each logic as source, logic.N.txt, where a text gives its bytes
+// back (checked by compiling it) and as logic.N where none does; the other file of the logic, if
+// an earlier extraction left it, is removed, so that the folder builds. The game's words.tok and
+// OBJECT are written beside them as "words.tok" and "object".
+struct LogicsAsSource {
+    const Vocabulary* vocabulary = nullptr;  // said words are written as numbers without it
+    const Inventory* inventory = nullptr;    // items likewise
+    std::optional<std::span<const std::uint8_t>> words_tok;
+    std::optional<std::span<const std::uint8_t>> object;
+    // What write_extraction did.
+    std::size_t written = 0;  // logics written as source
+    std::vector<KeptLogic> kept;
 };
 
 // Writes into `folder` (created when missing) every resource of the game's `files` that the
@@ -60,9 +86,11 @@ private:
 // folder is touched. With the EarlyExtraction that the reading was given, it puts in place what
 // that took; the rest it decodes again one at a time (see ResourceBytes), so that a reading that
 // holds no bytes serves.
+// With `source`, logics are written as it says.
 Result<void, OutputFailure> write_extraction(const GameFiles& files, const GameReading& reading,
                                              const std::filesystem::path& folder,
                                              StopRequested stop_requested = nullptr,
-                                             EarlyExtraction* early = nullptr);
+                                             EarlyExtraction* early = nullptr,
+                                             LogicsAsSource* source = nullptr);
 
 }  // namespace agi

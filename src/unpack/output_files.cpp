@@ -88,6 +88,19 @@ bool is_resource_file_or_drawing_name(std::string_view name) {
     });
 }
 
+// "logic.3.txt", and the game's words.tok and object copied beside the logic sources.
+bool is_source_extraction_name(std::string_view name) {
+    if (name == "words.tok" || name == "object") {
+        return true;
+    }
+    constexpr std::string_view kLogic = "logic.";
+    constexpr std::string_view kText = ".txt";
+    return name.size() > kLogic.size() + kText.size() && name.starts_with(kLogic) &&
+           name.ends_with(kText) &&
+           is_written_number(
+               name.substr(kLogic.size(), name.size() - kLogic.size() - kText.size()));
+}
+
 void remove_leftover_temporary_files(const fs::path& folder) {
     std::vector<fs::path> leftovers;
     std::error_code error;
@@ -116,7 +129,8 @@ bool is_leftover_temporary_file(std::string_view name) {
         return false;
     }
     const std::string_view written = name.substr(0, suffix);
-    return is_written_directory_file_name(written) || is_resource_file_or_drawing_name(written);
+    return is_written_directory_file_name(written) || is_resource_file_or_drawing_name(written) ||
+           is_source_extraction_name(written);
 }
 
 Result<void, OutputFailure> rename_over(const fs::path& beside, const fs::path& path) {

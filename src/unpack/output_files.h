@@ -14,8 +14,9 @@ namespace agi {
 
 enum class OutputError {
     cannot_create_folder,
-    cannot_write_file,  // no part of it is left behind
-    stopped,            // the program was asked to stop: the file was not put in place
+    cannot_write_file,   // no part of it is left behind
+    cannot_remove_file,  // a file an earlier extraction left, which the new one replaces
+    stopped,             // the program was asked to stop: the file was not put in place
 };
 
 struct OutputFailure {
@@ -32,7 +33,8 @@ using StopRequested = bool (*)();
 Result<void, OutputFailure> create_output_folder(const std::filesystem::path& folder);
 
 // Whether a file name is one of write_whole_file's temporary files, "logic.3.resunpack-0":
-// a name resunpack writes (a resource file, a directory file, a resource's PNG drawing), then
+// a name resunpack writes (a resource file, a directory file, a resource's PNG drawing, a logic's
+// source with the words.tok and object beside it), then
 // ".resunpack-" and the attempt, 0 to 99. Only such files are removed as leftovers.
 bool is_leftover_temporary_file(std::string_view name);
 
