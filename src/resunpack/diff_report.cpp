@@ -11,7 +11,27 @@
 namespace agi {
 namespace {
 
+// "code, line 12: new.room(2); / new.room(3);" or "messages 4, 7".
+std::string logic_change_text(const LogicChange& change) {
+    if (change.part == LogicChange::Part::code) {
+        const auto shown = [](const std::string& line) {
+            return line.empty() ? std::string("(end of the code)") : line;
+        };
+        return "code, line " + std::to_string(change.line) + ": " + shown(change.first_line) +
+               " / " + shown(change.second_line);
+    }
+    std::string text = change.messages.size() == 1 ? "message " : "messages ";
+    for (std::size_t i = 0; i < change.messages.size(); ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(change.messages[i]);
+    }
+    return text;
+}
+
 std::string changed_text(const ResourceDiff& difference) {
+    if (difference.logic) {
+        return "Changed " + resource_file_name(difference.kind, difference.number) + ": " +
+               logic_change_text(*difference.logic);
+    }
     // Both read cleanly: their headers give the resources' lengths.
     const std::size_t first_length = difference.first->record.header->length;
     const std::size_t second_length = difference.second->record.header->length;

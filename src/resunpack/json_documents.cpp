@@ -237,6 +237,29 @@ void write_reader(JsonWriter& json, std::string_view id, std::string_view verdic
     json.end_object();
 }
 
+// What differs in a logic's source, or null.
+void write_logic_change(JsonWriter& json, const std::optional<LogicChange>& change) {
+    if (!change) {
+        json.null();
+        return;
+    }
+    json.begin_object();
+    if (change->part == LogicChange::Part::code) {
+        json.key("part").string("code");
+        json.key("line").number(change->line);
+        json.key("first").string(change->first_line);
+        json.key("second").string(change->second_line);
+    } else {
+        json.key("part").string("messages");
+        json.key("messages").begin_array();
+        for (const std::size_t number : change->messages) {
+            json.number(number);
+        }
+        json.end_array();
+    }
+    json.end_object();
+}
+
 // The record of one game in a difference, or null when the game has none.
 void write_side(JsonWriter& json, const ReportedGame& game, const ResourceRead* resource) {
     if (resource == nullptr) {
@@ -317,6 +340,8 @@ std::string diff_json(const ReportedGame& first, const ReportedGame& second, con
         } else {
             json.null();
         }
+        json.key("logic");
+        write_logic_change(json, difference.logic);
         json.key("first");
         write_side(json, first, difference.first);
         json.key("second");

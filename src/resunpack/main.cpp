@@ -188,8 +188,16 @@ int run_diff(const agi::UnpackSettings& settings, const agi::ProgramOutput& outp
     if (!second) {
         return refuse_game(settings, output, second.error());
     }
-    const agi::GameDiff diff = agi::diff_games({first->folder.files(), first->reading},
-                                               {second->folder.files(), second->reading});
+    // Their logics are compared as source, with each game's words and items.
+    const agi::GameWordFiles first_words = agi::read_game_word_files(settings.game_path);
+    const agi::GameWordFiles second_words = agi::read_game_word_files(settings.output_path);
+    const auto names = [](const agi::GameWordFiles& words) {
+        return agi::LogicNames{words.words.value ? &*words.words.value : nullptr,
+                               words.objects.value ? &*words.objects.value : nullptr};
+    };
+    const agi::GameDiff diff =
+        agi::diff_games({first->folder.files(), first->reading, names(first_words)},
+                        {second->folder.files(), second->reading, names(second_words)});
     const int status = diff.same() ? kExitClean : kExitGamesDiffer;
     const agi::ReportedGame first_game{settings.game_path, first->folder, first->reading};
     const agi::ReportedGame second_game{settings.output_path, second->folder, second->reading};

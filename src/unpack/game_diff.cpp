@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <tuple>
+#include <utility>
 
 #include "unpack/resource_bytes.h"
 
@@ -20,7 +21,7 @@ std::size_t first_difference(std::span<const std::uint8_t> a, std::span<const st
     return static_cast<std::size_t>(differ.first - a.begin());
 }
 
-void add(GameDiff& diff, ResourceDiff difference) {
+void add(GameDiff& diff, ResourceDiff&& difference) {
     DiffTotals& totals = diff.totals[difference.kind];
     switch (difference.difference) {
         case ResourceDifference::changed:
@@ -36,17 +37,18 @@ void add(GameDiff& diff, ResourceDiff difference) {
             ++totals.unreadable;
             break;
     }
-    diff.differences.push_back(difference);
+    diff.differences.push_back(std::move(difference));
 }
 
 // Both games have a used entry for the resource.
 void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& second,
-             ResourceBytes& first_bytes, ResourceBytes& second_bytes) {
-    ResourceDiff difference{first.kind, first.number, ResourceDifference::changed,
-                            &first,     &second,      0};
+             ResourceBytes& first_bytes, ResourceBytes& second_bytes, const LogicNames& first_names,
+             const LogicNames& second_names) {
+    ResourceDiff difference{first.kind, first.number, ResourceDifference::changed, &first, &second,
+                            0,          std::nullopt};
     if (first.record.fault || second.record.fault) {
         difference.difference = ResourceDifference::unreadable;
-        add(diff, difference);
+        add(diff, std::move(difference));
         return;
     }
     // The reader gives every logic its message text encrypted, as a resource file holds it,
@@ -58,7 +60,10 @@ void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& seco
         return;
     }
     difference.first_difference = first_difference(a, b);
-    add(diff, difference);
+    if (first.kind == ResourceKind::logic) {
+        difference.logic = logic_change(a, b, first_names, second_names);
+    }
+    add(diff, std::move(difference));
 }
 
 }  // namespace
@@ -85,13 +90,14 @@ GameDiff diff_games(ComparedGame first_game, ComparedGame second_game) {
     auto b = second.resources.begin();
     while (a != first.resources.end() || b != second.resources.end()) {
         if (b == second.resources.end() || (a != first.resources.end() && comes_before(*a, *b))) {
-            add(diff, {a->kind, a->number, ResourceDifference::only_in_first, &*a, nullptr, 0});
+            add(diff, {a->kind, a->number, ResourceDifference::only_in_first, &*a, nullptr, 0, {}});
             ++a;
         } else if (a == first.resources.end() || comes_before(*b, *a)) {
-            add(diff, {b->kind, b->number, ResourceDifference::only_in_second, nullptr, &*b, 0});
+            add(diff,
+                {b->kind, b->number, ResourceDifference::only_in_second, nullptr, &*b, 0, {}});
             ++b;
         } else {
-            compare(diff, *a, *b, first_bytes, second_bytes);
+            compare(diff, *a, *b, first_bytes, second_bytes, first_game.names, second_game.names);
             ++a;
             ++b;
         }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "common/resource_kind.h"
 #include "unpack/game_files.h"
 #include "unpack/game_reader.h"
+#include "unpack/logic_diff.h"
 
 namespace agi {
 
@@ -27,6 +29,8 @@ struct ResourceDiff {
     // changed: the first byte that differs, or the shorter length when one is the start of the
     // other.
     std::size_t first_difference = 0;
+    // changed, of a logic that both games hold as source text: what differs in its source.
+    std::optional<LogicChange> logic;
 };
 
 struct DiffTotals {
@@ -51,6 +55,7 @@ struct GameDiff {
 struct ComparedGame {
     const GameFiles& files;
     const GameReading& reading;
+    LogicNames names = {};  // the words and items its logics are written with
 };
 
 // Compares two games resource by resource, by the bytes of the resource files their records read
@@ -58,7 +63,8 @@ struct ComparedGame {
 // compression) does not count, and a logic's message text is compared as the same text whether
 // its record held it encrypted or plain. Empty entries and the length of a directory do not count
 // either: only resources do. The resources are decoded again one pair at a time (ResourceBytes),
-// so that a comparison holds no more than the largest record of each game.
+// so that a comparison holds no more than the largest record of each game. A logic that differs
+// is told in terms of its source where both have one (logic_change).
 GameDiff diff_games(ComparedGame first, ComparedGame second);
 
 }  // namespace agi

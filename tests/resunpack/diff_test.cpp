@@ -406,5 +406,79 @@ TEST(ResunpackDiff, AnUnreadableGameFolderEndsWithStatus2) {
     }
 }
 
+// Two games of one logic each: new.room(2) against new.room(3), or the same code with
+// another text of message 2. The logic in the first game:
+//   if (said("look")) { new.room(2); } print(m1); return();   messages 1 "One", 2 "Two"
+struct TwoLogics {
+    fs::path first;
+    fs::path second;
+};
+
+Bytes logic_with(std::uint8_t room, const std::string& second_message) {
+    Bytes code{0xFF, 0x0E, 0x01, 0x02, 0x00, 0xFF, 0x02, 0x00, 0x12, room, 0x65, 0x01, 0x00};
+    std::string text = std::string("One") + '\0' + second_message + '\0';
+    Bytes logic{static_cast<std::uint8_t>(code.size()), 0x00};
+    logic.insert(logic.end(), code.begin(), code.end());
+    const std::size_t end = 2 + 4 + text.size();
+    logic.insert(logic.end(), {0x02, static_cast<std::uint8_t>(end), 0x00, 0x06, 0x00, 0x0A, 0x00});
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        logic.push_back(static_cast<std::uint8_t>(text[i] ^ "Avis Durgan"[i % 11]));
+    }
+    return logic;
+}
+
+TwoLogics write_two_logics(const GameFolders& folders, const Bytes& first, const Bytes& second) {
+    folders.game_directories(entry(0, 0));
+    folders.game_file("vol.0", v2_record(0, first));
+    folders.game_file("words.tok", read_bytes(fs::path(AGI_SAMPLE_DIR) / "game" / "words.tok"));
+    const fs::path other = folders.beside("other");
+    fs::create_directories(other);
+    write_bytes(other / "logdir", entry(0, 0));
+    for (const std::string name : {"picdir", "viewdir", "snddir"}) {
+        write_bytes(other / name, {});
+    }
+    write_bytes(other / "vol.0", v2_record(0, second));
+    return {folders.game(), other};
+}
+
+TEST(ResunpackDiff, TellsWhatChangedInALogicAsSource) {
+    struct LogicCase {
+        Bytes second;
+        std::string line;
+        std::string json;
+    };
+    const std::vector<LogicCase> cases = {
+        // The second game has no words.tok: its said is written with a number, but the line
+        // told is the first whose code differs.
+        {logic_with(3, "Two"), "Changed logic.0: code, line 2: new.room(2); / new.room(3);",
+         "code 2 new.room(2); new.room(3);"},
+        {logic_with(2, "Three"), "Changed logic.0: message 2", "messages 2"},
+    };
+    for (const LogicCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        GameFolders folders;
+        const auto [first, second] = write_two_logics(folders, logic_with(2, "Two"), c.second);
+        const ProgramResult result =
+            folders.run(kResunpack, {"--diff", first.string(), second.string()});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(difference_lines(result.output), std::vector<std::string>{c.line});
+
+        const ProgramResult as_json =
+            folders.run(kResunpack, {"--diff", "--json", first.string(), second.string()});
+        const JsonValue json = printed_json(as_json);
+        const JsonValue& logic = json["differences"][0]["logic"];
+        std::string got = logic["part"].string;
+        if (got == "code") {
+            got += " " + std::to_string(whole_number(logic["line"])) + " " + logic["first"].string +
+                   " " + logic["second"].string;
+        } else {
+            for (const JsonValue& number : logic["messages"].elements) {
+                got += " " + std::to_string(whole_number(number));
+            }
+        }
+        EXPECT_EQ(got, c.json);
+    }
+}
+
 }  // namespace
 }  // namespace agi::test
