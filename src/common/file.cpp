@@ -11,6 +11,7 @@
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -247,6 +248,61 @@ Result<void, FileError> File::write_all(std::span<const std::uint8_t> bytes) {
         // cut the file back.
         std::clearerr(file_);
         return Failure{FileError::write_failed};
+    }
+    return {};
+}
+
+Result<void, FileError> File::write_pieces(std::span<const std::span<const std::uint8_t>> pieces) {
+#ifndef _WIN32
+    // Once the stream holds no bytes of its own, its descriptor is written directly.
+    if (file_ != nullptr) {
+        if (std::fflush(file_) != 0) {
+            std::clearerr(file_);
+            return Failure{FileError::write_failed};
+        }
+        constexpr std::size_t kMostPieces = 1024;  // IOV_MAX on Linux, and at least 16 anywhere
+        std::vector<iovec> parts;
+        parts.reserve(std::min(pieces.size(), kMostPieces));
+        std::size_t next = 0;
+        while (next < pieces.size() || !parts.empty()) {
+            while (next < pieces.size() && parts.size() < kMostPieces) {
+                const std::span<const std::uint8_t> piece = pieces[next++];
+                if (!piece.empty()) {
+                    // writev takes its pieces through pointers to non-const and only reads them.
+                    parts.push_back({const_cast<std::uint8_t*>(piece.data()), piece.size()});
+                }
+            }
+            if (parts.empty()) {
+                break;
+            }
+            const ssize_t wrote =
+                ::writev(fileno(file_), parts.data(), static_cast<int>(parts.size()));
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                return Failure{FileError::write_failed};
+            }
+            // What a short write left: the pieces not yet written, the first of them in part.
+            auto left = static_cast<std::size_t>(wrote);
+            auto part = parts.begin();
+            while (part != parts.end() && left >= part->iov_len) {
+                left -= part->iov_len;
+                ++part;
+            }
+            parts.erase(parts.begin(), part);
+            if (!parts.empty()) {
+                parts.front().iov_base = static_cast<std::uint8_t*>(parts.front().iov_base) + left;
+                parts.front().iov_len -= left;
+            }
+        }
+        return {};
+    }
+#endif
+    for (const std::span<const std::uint8_t> piece : pieces) {
+        if (auto written = write_all(piece); !written) {
+            return written;
+        }
     }
     return {};
 }

@@ -64,6 +64,10 @@ public:
     // One call: in append mode one system write, so a record reaches the file whole or fails.
     Result<void, FileError> write_all(std::span<const std::uint8_t> bytes);
 
+    // The pieces one after another, in as few system writes as the system takes (on Linux one
+    // for up to 1,024 pieces), so that they reach the file whole or the write fails.
+    Result<void, FileError> write_pieces(std::span<const std::span<const std::uint8_t>> pieces);
+
     // Gives a file of create_unnamed the name `path`, in its folder, when that name is free:
     // name_taken when anything is there already, which stays as it was.
     Result<void, FileError> give_name(const std::filesystem::path& path);

@@ -88,4 +88,13 @@ Result<RecordPlace, BuildFailure> ResourcePacker::pack_in_area(
     return *place;
 }
 
+std::optional<ResourcePacker::Unwritten> ResourcePacker::write_gathered() {
+    const std::optional<UnwrittenRecord> unwritten = vols_.write_gathered();
+    if (!unwritten) {
+        return std::nullopt;
+    }
+    return Unwritten{unwritten->record,
+                     BuildFailure{build_error(VolError::write_failed), vols_.path(unwritten->vol)}};
+}
+
 }  // namespace agi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/resource_kind.h"
@@ -21,9 +22,10 @@ public:
     ResourcePacker(const BuildSettings& settings, std::string id,
                    const std::filesystem::path& write_folder, FileMade made = {});
 
-    // Appends the resource in `resource_file` as one record and tells where it went. Normal
+    // Gathers the resource in `resource_file` as one record and tells where it goes. Normal
     // mode uses `entry_vol`, the VOL number of the resource's directory entry; one-big-VOL mode
-    // fills VOL files in turn. A failed record leaves no part of itself behind.
+    // fills VOL files in turn. A failed record leaves no part of itself behind. The record
+    // reaches its VOL file with the others gathered, by write_gathered.
     Result<RecordPlace, BuildFailure> pack(const std::filesystem::path& resource_file,
                                            int entry_vol, ResourceKind kind,
                                            const ResourceOptions& options);
@@ -33,6 +35,18 @@ public:
     Result<RecordPlace, BuildFailure> pack_bytes(std::span<const std::uint8_t> resource,
                                                  const std::filesystem::path& source, int entry_vol,
                                                  ResourceKind kind, const ResourceOptions& options);
+
+    // The bytes of the records gathered and not yet written.
+    std::size_t gathered_bytes() const { return vols_.gathered_bytes(); }
+
+    // Writes the records gathered. Should one fail, it and every record gathered after it are
+    // given up (see VolWriter::write_gathered): the result tells which (0 for the first
+    // gathered) and why.
+    struct Unwritten {
+        std::size_t record = 0;
+        BuildFailure failure;
+    };
+    std::optional<Unwritten> write_gathered();
 
 private:
     Result<RecordPlace, BuildFailure> pack_in_area(std::size_t length,

@@ -52,7 +52,7 @@ Result<VolWriter::OpenVol*, VolError> VolWriter::open(int vol) {
         if (!size) {
             return Failure{VolError::cannot_open};
         }
-        slot.emplace(OpenVol{std::move(*file), *size});
+        slot.emplace(OpenVol{std::move(*file), *size, *size});
     }
     return &*slot;
 }
@@ -67,14 +67,96 @@ Result<RecordPlace, VolError> VolWriter::append(int vol, std::span<const std::ui
     if (!DirEntry::addressable(vol, offset)) {
         return Failure{VolError::full};
     }
-    if (!open.file.write_all(record)) {
-        // No partial record may stay: later records, and readers, expect whole ones.
-        std::error_code ignored;
-        std::filesystem::resize_file(written_path(vol), offset, ignored);
-        return Failure{VolError::write_failed};
-    }
+    gathered_.push_back({vol, gathered_bytes_.size(), record.size()});
+    gathered_bytes_.insert(gathered_bytes_.end(), record.begin(), record.end());
     open.size += record.size();
     return RecordPlace{vol, static_cast<std::uint32_t>(offset)};
+}
+
+// Writes the records gathered for `vol` before record `before`, in one write; should that fail,
+// once more one by one, to find the first that fails. Returns that one.
+std::optional<std::size_t> VolWriter::write_records(int vol, OpenVol& open, std::size_t before) {
+    pieces_.clear();
+    std::uint64_t end = open.written;
+    for (std::size_t record = 0; record < before; ++record) {
+        const GatheredRecord& gathered = gathered_[record];
+        if (gathered.vol == vol) {
+            pieces_.emplace_back(gathered_bytes_.data() + gathered.start, gathered.length);
+            end += gathered.length;
+        }
+    }
+    if (pieces_.empty()) {
+        return std::nullopt;
+    }
+    if (open.file.write_pieces(pieces_)) {
+        open.written = end;
+        return std::nullopt;
+    }
+    // No partial record may stay: later records, and readers, expect whole ones.
+    cut_back(vol, open, open.written);
+    for (std::size_t record = 0; record < before; ++record) {
+        const GatheredRecord& gathered = gathered_[record];
+        if (gathered.vol != vol) {
+            continue;
+        }
+        if (!open.file.write_all(std::span<const std::uint8_t>(gathered_bytes_)
+                                     .subspan(gathered.start, gathered.length))) {
+            cut_back(vol, open, open.written);
+            return record;
+        }
+        open.written += gathered.length;
+    }
+    return std::nullopt;  // the one write failed where no record alone did
+}
+
+void VolWriter::cut_back(int vol, OpenVol& open, std::uint64_t size) {
+    std::error_code ignored;
+    std::filesystem::resize_file(written_path(vol), size, ignored);
+    open.written = size;
+}
+
+std::optional<UnwrittenRecord> VolWriter::write_gathered() {
+    std::optional<UnwrittenRecord> unwritten;
+    std::array<std::uint64_t, kMaxVolFiles> starts{};
+    for (std::size_t index = 0; index < vols_.size(); ++index) {
+        if (vols_[index]) {
+            starts[index] = vols_[index]->written;
+        }
+    }
+    std::size_t before = gathered_.size();
+    for (std::size_t index = 0; index < vols_.size(); ++index) {
+        std::optional<OpenVol>& open = vols_[index];
+        if (!open || open->written == open->size) {
+            continue;
+        }
+        const int vol = static_cast<int>(index);
+        if (const std::optional<std::size_t> failed = write_records(vol, *open, before)) {
+            unwritten = UnwrittenRecord{*failed, vol};
+            before = *failed;
+        }
+    }
+    if (unwritten) {
+        // A file written before the failure was found may hold records gathered after it.
+        std::array<std::uint64_t, kMaxVolFiles> keep = starts;
+        for (std::size_t record = 0; record < before; ++record) {
+            const GatheredRecord& gathered = gathered_[record];
+            keep[static_cast<std::size_t>(gathered.vol)] += gathered.length;
+        }
+        for (std::size_t index = 0; index < vols_.size(); ++index) {
+            std::optional<OpenVol>& open = vols_[index];
+            if (open && open->written > keep[index]) {
+                cut_back(static_cast<int>(index), *open, keep[index]);
+            }
+        }
+    }
+    for (std::optional<OpenVol>& open : vols_) {
+        if (open) {
+            open->size = open->written;
+        }
+    }
+    gathered_.clear();
+    gathered_bytes_.clear();
+    return unwritten;
 }
 
 }  // namespace agi

@@ -100,6 +100,28 @@ TEST(File, AppendsAtTheEndAndTellsTheSize) {
                         (test::Bytes{1, 2, 3, 4, 5}));
 }
 
+// More pieces than one system write takes, some empty, after bytes a buffered stream still held.
+TEST(File, WritesPiecesOneAfterAnother) {
+    for (const File::Mode mode : {File::Mode::append, File::Mode::write}) {
+        SCOPED_TRACE(mode == File::Mode::append ? "append" : "write");
+        test::TempDir dir;
+        auto file = File::open(dir / "vol", mode);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write_all(test::Bytes{0xAB}));
+        std::vector<test::Bytes> pieces;
+        test::Bytes want{0xAB};
+        for (std::size_t n = 0; n < 2500; ++n) {
+            pieces.emplace_back(n % 7, static_cast<std::uint8_t>(n));
+            want.insert(want.end(), pieces.back().begin(), pieces.back().end());
+        }
+        const std::vector<std::span<const std::uint8_t>> spans(pieces.begin(), pieces.end());
+        ASSERT_TRUE(file->write_pieces(spans));
+        ASSERT_TRUE(file->write_pieces({}));
+        ASSERT_TRUE(file->close());
+        EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(dir / "vol"), want);
+    }
+}
+
 TEST(File, CreatesOnlyWhereNoFileIsThere) {
     test::TempDir dir;
     auto created = File::open(dir / "new", File::Mode::create);

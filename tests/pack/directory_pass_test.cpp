@@ -189,33 +189,139 @@ TEST(Build, FailedDirectoryFileWriteEndsTheBuild) {
 #endif
 }
 
-TEST(VolWriter, RecordsFollowOneAnotherAndAFailedOneIsCutOff) {
+// logic.1's record passes a file-size limit when the gathered records are written: the console
+// hears of it at its own entry, before anything after it, and the entries after it are packed
+// again, logic.3 taking its place.
+TEST(DirectoryPass, AFailedWriteIsToldAtItsEntryAndTheEntriesAfterItArePackedAgain) {
 #ifdef _WIN32
     GTEST_SKIP() << test::kNoFileSizeLimit;
 #else
+    BuildFixture f;
+    const test::Bytes directory{0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<test::Bytes> logics{test::Bytes(30, 1), test::Bytes(80, 2),
+                                          test::Bytes(10, 3), test::Bytes(20, 4)};
+    for (std::size_t n = 0; n < logics.size(); ++n) {
+        test::write_bytes(f.settings.resource_path / ("logic." + std::to_string(n)), logics[n]);
+    }
+    const auto record = [&](int vol, std::size_t n) {
+        test::Bytes bytes{0x12, 0x34, static_cast<std::uint8_t>(vol),
+                          static_cast<std::uint8_t>(logics[n].size()), 0x00};
+        bytes.insert(bytes.end(), logics[n].begin(), logics[n].end());
+        return bytes;
+    };
+    ResourcePacker packer(f.settings, "", f.settings.output_path);
+    PassOutcome pass;
+    {
+        FileSizeLimit limit(100);
+        pass = DirectoryPass(ResourceKind::logic, f.settings, f.finder, packer, f.console)
+                   .run(directory);
+    }
+    EXPECT_TRUE(pass.record_failed);
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes, pass.entries,
+        (test::Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x10, 0x00, 0x00, 0x00, 0x00, 35}));
+    ASSERT_EQ(f.console.failures.size(), 1u);
+    EXPECT_EQ(f.console.failures[0].error, BuildError::vol_write_failed);
+    EXPECT_EQ(f.console.failures[0].path, f.settings.output_path / "vol.0");
+    EXPECT_EQ(f.console.printed_at_failure, std::vector<std::string>{"logic.0\nlogic.1\n"});
+    EXPECT_EQ(f.console.printed.str(), "logic.0\nlogic.1\nlogic.2\nlogic.3\n");
+    test::Bytes vol_0 = record(0, 0);
+    const test::Bytes fourth = record(0, 3);
+    vol_0.insert(vol_0.end(), fourth.begin(), fourth.end());
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(f.settings.output_path / "vol.0"), vol_0);
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(f.settings.output_path / "vol.1"),
+                        record(1, 2));
+#endif
+}
+
+TEST(VolWriter, GatheredRecordsFollowOneAnotherAndReachTheirFilesTogether) {
     test::TempDir out;
     VolWriter vols(out.path(), out.path(), "");
     const test::Bytes first(30, 1);
-    const test::Bytes second(200, 2);
+    const test::Bytes second(20, 2);
     const test::Bytes third(40, 3);
     auto place = vols.append(2, first);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->vol, 2);
     EXPECT_EQ(place->offset, 0u);
-    EXPECT_EQ(vols.size(2), 30u);
-    EXPECT_EQ(vols.size(3), 0u);
-    {
-        FileSizeLimit limit(100);
-        auto failed = vols.append(2, second);
-        ASSERT_FALSE(failed);
-        EXPECT_EQ(failed.error(), VolError::write_failed);
-        EXPECT_EQ(fs::file_size(out / "vol.2"), 30u);
-        // The next record takes the failed one's place.
-        place = vols.append(2, third);
-    }
+    ASSERT_TRUE(vols.append(3, second));
+    place = vols.append(2, third);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->offset, 30u);
-    EXPECT_EQ(test::read_bytes(out / "vol.2").size(), 70u);
+    EXPECT_EQ(vols.size(2), 70u);
+    EXPECT_EQ(vols.gathered_bytes(), 90u);
+    EXPECT_EQ(fs::file_size(out / "vol.2"), 0u);  // nothing written yet
+    EXPECT_FALSE(vols.write_gathered());
+    EXPECT_EQ(vols.gathered_bytes(), 0u);
+    test::Bytes both = first;
+    both.insert(both.end(), third.begin(), third.end());
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(out / "vol.2"), both);
+    EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(out / "vol.3"), second);
+}
+
+// Records gathered in turn for VOL files 2 and 3, one of them too long for a file-size limit:
+// it and every record gathered after it are cut off, whichever file was written first, and the
+// next record takes the first place given up.
+TEST(VolWriter, AFailedRecordIsCutOffWithEveryRecordGatheredAfterIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << test::kNoFileSizeLimit;
+#else
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::size_t> > records;  // VOL file and length, in turn
+        std::size_t unwritten;
+        std::uint64_t vol_2_keeps;
+        std::uint64_t vol_3_keeps;
+    };
+    const std::vector<Case> cases{
+        // VOL file 2 is written first: its failure keeps record 3 out of VOL file 3.
+        {"failure in the file written first",
+         {{3, 20}, {2, 30}, {2, 200}, {3, 40}, {2, 10}},
+         2,
+         30,
+         20},
+        // VOL file 3 is written last: VOL file 2 already holds record 2, and loses it again.
+        {"failure in the file written last", {{2, 30}, {3, 200}, {2, 40}}, 1, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir out;
+        VolWriter vols(out.path(), out.path(), "");
+        std::vector<test::Bytes> records;
+        for (const auto& [vol, length] : c.records) {
+            records.emplace_back(length, static_cast<std::uint8_t>(records.size() + 1));
+            ASSERT_TRUE(vols.append(vol, records.back()));
+        }
+        std::optional<UnwrittenRecord> unwritten;
+        {
+            FileSizeLimit limit(100);
+            unwritten = vols.write_gathered();
+        }
+        ASSERT_TRUE(unwritten);
+        EXPECT_EQ(unwritten->record, c.unwritten);
+        EXPECT_EQ(unwritten->vol, c.records[c.unwritten].first);
+        EXPECT_EQ(fs::file_size(out / "vol.2"), c.vol_2_keeps);
+        EXPECT_EQ(fs::file_size(out / "vol.3"), c.vol_3_keeps);
+        EXPECT_EQ(vols.size(2), c.vol_2_keeps);
+        EXPECT_EQ(vols.size(3), c.vol_3_keeps);
+        // What was kept is whole: the records before the failed one, in their order.
+        for (const int vol : {2, 3}) {
+            test::Bytes kept;
+            for (std::size_t i = 0; i < c.unwritten; ++i) {
+                if (c.records[i].first == vol) {
+                    kept.insert(kept.end(), records[i].begin(), records[i].end());
+                }
+            }
+            EXPECT_PRED_FORMAT2(test::SameBytes,
+                                test::read_bytes(out / ("vol." + std::to_string(vol))), kept);
+        }
+        const auto place = vols.append(2, test::Bytes{0xEE});
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->offset, c.vol_2_keeps);
+        EXPECT_FALSE(vols.write_gathered());
+        EXPECT_EQ(fs::file_size(out / "vol.2"), c.vol_2_keeps + 1);
+    }
 #endif
 }
 
