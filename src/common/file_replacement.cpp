@@ -64,6 +64,12 @@ bool may_replace(const std::filesystem::path& path) {
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
+ReplacementRights::ReplacementRights(const std::filesystem::path&) {}
+
+bool ReplacementRights::may_replace(const std::filesystem::path& path) const {
+    return agi::may_replace(path);
+}
+
 #else
 
 Result<void, ReplacementError> rename_replacing(const std::filesystem::path& from,
@@ -75,22 +81,28 @@ Result<void, ReplacementError> rename_replacing(const std::filesystem::path& fro
 }
 
 bool may_replace(const std::filesystem::path& path) {
+    return ReplacementRights(path.parent_path()).may_replace(path);
+}
+
+ReplacementRights::ReplacementRights(const std::filesystem::path& folder) {
+    const std::filesystem::path named = folder.empty() ? std::filesystem::path(".") : folder;
+    struct stat folder_status {};
+    writable_ = stat(named.c_str(), &folder_status) == 0 &&
+                faccessat(AT_FDCWD, named.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    sticky_ = (folder_status.st_mode & S_ISVTX) != 0;
+    user_ = geteuid();
+    folder_owner_ = folder_status.st_uid;
+}
+
+bool ReplacementRights::may_replace(const std::filesystem::path& path) const {
+    if (writable_ && (!sticky_ || user_ == 0 || folder_owner_ == user_)) {
+        return true;
+    }
     struct stat file {};
     if (lstat(path.c_str(), &file) != 0) {
         return true;
     }
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    struct stat folder_status {};
-    if (stat(folder.c_str(), &folder_status) != 0 ||
-        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return false;
-    }
-    const uid_t user = geteuid();
-    const bool sticky = (folder_status.st_mode & S_ISVTX) != 0;
-    return !sticky || user == 0 || file.st_uid == user || folder_status.st_uid == user;
+    return writable_ && file.st_uid == user_;
 }
 
 #endif

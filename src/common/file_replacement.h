@@ -22,4 +22,23 @@ Result<void, ReplacementError> rename_replacing(const std::filesystem::path& fro
 // on Windows the file must not be read-only. A missing file may be taken.
 bool may_replace(const std::filesystem::path& path);
 
+// The same for many files of one folder, the folder asked of the system once: a file itself only
+// where the folder does not settle it (a sticky folder, or one this process may not write to;
+// on Windows, always).
+class ReplacementRights {
+public:
+    explicit ReplacementRights(const std::filesystem::path& folder);
+
+    // `path` is a file in the folder.
+    bool may_replace(const std::filesystem::path& path) const;
+
+private:
+#ifndef _WIN32
+    bool writable_ = false;
+    bool sticky_ = false;
+    unsigned long long user_ = 0;
+    unsigned long long folder_owner_ = 0;
+#endif
+};
+
 }  // namespace agi

@@ -17,13 +17,14 @@ Failure<BuildFailure> failure(BuildError error, const fs::path& path) {
 }
 
 // The files of an earlier build in `folder`: every name a build writes that is no folder. A
-// symbolic link counts as the link itself.
+// symbolic link counts as the link itself. The folder's listing tells each entry's type, so
+// that no file is asked of one by one (but on a file system whose listings do not).
 std::vector<fs::path> earlier_build_files(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code status_error;
-        if (it->symlink_status(status_error).type() == fs::file_type::directory) {
+        if (!it->is_symlink(status_error) && it->is_directory(status_error)) {
             continue;
         }
         if (is_build_file_name(path_text(it->path().filename()))) {
@@ -86,8 +87,9 @@ Result<StagedBuild, BuildFailure> StagedBuild::begin(const fs::path& output_fold
             return failure(BuildError::staging_name_taken, staging);
         }
     }
+    const ReplacementRights rights(output_folder);
     for (const fs::path& earlier : earlier_build_files(output_folder)) {
-        if (!may_replace(earlier)) {
+        if (!rights.may_replace(earlier)) {
             return failure(BuildError::earlier_result_not_removed, earlier);
         }
     }

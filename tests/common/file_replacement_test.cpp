@@ -60,6 +60,9 @@ TEST(FileReplacement, AFileOfOnesOwnInAFolderOfOnesOwnMayBeReplaced) {
     test::write_bytes(dir / "file", test::Bytes{1});
     EXPECT_TRUE(may_replace(dir / "file"));
     EXPECT_TRUE(may_replace(dir / "missing"));
+    const ReplacementRights rights(dir.path());
+    EXPECT_TRUE(rights.may_replace(dir / "file"));
+    EXPECT_TRUE(rights.may_replace(dir / "missing"));
 }
 
 }  // namespace
