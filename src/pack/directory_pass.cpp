@@ -128,8 +128,6 @@ std::optional<std::size_t> DirectoryPass::write_and_tell_held(PassOutcome& outco
 }
 
 PassOutcome DirectoryPass::run(std::span<const std::uint8_t> directory) {
-    // Records are written once this much is gathered: few writes, and little memory.
-    constexpr std::size_t kGatheredBytes = std::size_t{1} << 20;
     PassOutcome outcome;
     const std::size_t count = directory.size() / DirEntry::kSize;
     outcome.entries.assign(count * DirEntry::kSize, DirEntry::kEmptyBytes[0]);
@@ -155,7 +153,7 @@ PassOutcome DirectoryPass::run(std::span<const std::uint8_t> directory) {
             tell(held, outcome);
         } else {
             held_.push_back(std::move(held));
-            if (packer_.gathered_bytes() >= kGatheredBytes) {
+            if (packer_.gathered_enough()) {
                 if (const std::optional<std::size_t> go_on = write_and_tell_held(outcome)) {
                     number = *go_on;
                     continue;

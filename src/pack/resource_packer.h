@@ -36,8 +36,8 @@ public:
                                                  const std::filesystem::path& source, int entry_vol,
                                                  ResourceKind kind, const ResourceOptions& options);
 
-    // The bytes of the records gathered and not yet written.
-    std::size_t gathered_bytes() const { return vols_.gathered_bytes(); }
+    // Whether the records gathered should be written now (see VolWriter::gathered_enough).
+    bool gathered_enough() const { return vols_.gathered_enough(); }
 
     // Writes the records gathered. Should one fail, it and every record gathered after it are
     // given up (see VolWriter::write_gathered): the result tells which (0 for the first

@@ -5,6 +5,7 @@
 
 #include "format/dir_entry.h"
 #include "format/file_names.h"
+#include "format/vol_record_header.h"
 
 namespace agi {
 
@@ -66,6 +67,10 @@ Result<RecordPlace, VolError> VolWriter::append(int vol, std::span<const std::ui
     const std::uint64_t offset = open.size;
     if (!DirEntry::addressable(vol, offset)) {
         return Failure{VolError::full};
+    }
+    if (gathered_bytes_.capacity() == 0) {
+        // Room for all a write takes, the last record included, so that the area never moves.
+        gathered_bytes_.reserve(kWriteAfter + VolRecordHeader::kMaxSize + kMaxResourceLength);
     }
     gathered_.push_back({vol, gathered_bytes_.size(), record.size()});
     gathered_bytes_.insert(gathered_bytes_.end(), record.begin(), record.end());

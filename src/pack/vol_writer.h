@@ -61,8 +61,9 @@ public:
     // at once.
     Result<RecordPlace, VolError> append(int vol, std::span<const std::uint8_t> record);
 
-    // The bytes gathered and not yet written.
-    std::size_t gathered_bytes() const { return gathered_bytes_.size(); }
+    // Whether so many bytes are gathered that they should be written: enough for large writes,
+    // little memory.
+    bool gathered_enough() const { return gathered_bytes_.size() >= kWriteAfter; }
 
     // Writes the gathered records. Should one not reach its file whole, it and every record
     // gathered after it, in any VOL file, are cut off again, so that each file holds the records
@@ -71,6 +72,8 @@ public:
     std::optional<UnwrittenRecord> write_gathered();
 
 private:
+    static constexpr std::size_t kWriteAfter = std::size_t{512} << 10;
+
     struct OpenVol {
         File file;
         std::uint64_t size = 0;     // with the records gathered for it

@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 #endif
 
+#include <array>
 #include <csignal>
+#include <optional>
 #include <sstream>
 
 #include "pack/build.h"
@@ -235,6 +237,65 @@ TEST(DirectoryPass, AFailedWriteIsToldAtItsEntryAndTheEntriesAfterItArePackedAga
 #endif
 }
 
+// More records than one write takes, in turn for VOL files 0 and 1: they reach their files in
+// order, and with a file-size limit that the sixth record of each file passes (in the second
+// write: logic.10 fails there, and logic.11, packed again, on its own), only those are missing.
+TEST(DirectoryPass, RecordsOfManyWritesReachTheirFilesInOrder) {
+    constexpr std::size_t kLogics = 12;
+    constexpr std::size_t kLength = 60000;
+    constexpr std::size_t kRecord = kLength + 5;
+    for (const bool limited : {false, true}) {
+        SCOPED_TRACE(limited ? "file-size limit" : "no limit");
+#ifdef _WIN32
+        if (limited) {
+            continue;  // no file-size limit there
+        }
+#endif
+        BuildFixture f;
+        test::Bytes directory;
+        for (std::size_t n = 0; n < kLogics; ++n) {
+            directory.insert(directory.end(), {static_cast<std::uint8_t>(n % 2 << 4), 0x00, 0x00});
+            test::write_bytes(f.settings.resource_path / ("logic." + std::to_string(n)),
+                              test::Bytes(kLength, static_cast<std::uint8_t>(n)));
+        }
+        ResourcePacker packer(f.settings, "", f.settings.output_path);
+        PassOutcome pass;
+        {
+#ifndef _WIN32
+            std::optional<FileSizeLimit> limit;
+            if (limited) {
+                limit.emplace(5 * kRecord + 100);
+            }
+#endif
+            pass = DirectoryPass(ResourceKind::logic, f.settings, f.finder, packer, f.console)
+                       .run(directory);
+        }
+        EXPECT_EQ(pass.record_failed, limited);
+        std::array<test::Bytes, 2> vols;
+        test::Bytes entries;
+        for (std::size_t n = 0; n < kLogics; ++n) {
+            test::Bytes& vol = vols[n % 2];
+            if (limited && n >= 10) {
+                entries.insert(entries.end(), {0xFF, 0xFF, 0xFF});
+                continue;
+            }
+            const DirEntry::Bytes entry =
+                DirEntry{static_cast<int>(n % 2), static_cast<std::uint32_t>(vol.size())}.encode();
+            entries.insert(entries.end(), entry.begin(), entry.end());
+            vol.insert(vol.end(), {0x12, 0x34, static_cast<std::uint8_t>(n % 2), 0x60, 0xEA});
+            vol.insert(vol.end(), kLength, static_cast<std::uint8_t>(n));
+        }
+        EXPECT_PRED_FORMAT2(test::SameBytes, pass.entries, entries);
+        for (std::size_t vol = 0; vol < 2; ++vol) {
+            EXPECT_PRED_FORMAT2(
+                test::SameBytes,
+                test::read_bytes(f.settings.output_path / ("vol." + std::to_string(vol))),
+                vols[vol]);
+        }
+        EXPECT_EQ(f.console.failures.size(), limited ? 2u : 0u);
+    }
+}
+
 TEST(VolWriter, GatheredRecordsFollowOneAnotherAndReachTheirFilesTogether) {
     test::TempDir out;
     VolWriter vols(out.path(), out.path(), "");
@@ -250,10 +311,9 @@ TEST(VolWriter, GatheredRecordsFollowOneAnotherAndReachTheirFilesTogether) {
     ASSERT_TRUE(place);
     EXPECT_EQ(place->offset, 30u);
     EXPECT_EQ(vols.size(2), 70u);
-    EXPECT_EQ(vols.gathered_bytes(), 90u);
+    EXPECT_FALSE(vols.gathered_enough());
     EXPECT_EQ(fs::file_size(out / "vol.2"), 0u);  // nothing written yet
     EXPECT_FALSE(vols.write_gathered());
-    EXPECT_EQ(vols.gathered_bytes(), 0u);
     test::Bytes both = first;
     both.insert(both.end(), third.begin(), third.end());
     EXPECT_PRED_FORMAT2(test::SameBytes, test::read_bytes(out / "vol.2"), both);
