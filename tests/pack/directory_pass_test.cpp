@@ -243,7 +243,6 @@ TEST(DirectoryPass, AFailedWriteIsToldAtItsEntryAndTheEntriesAfterItArePackedAga
 TEST(DirectoryPass, RecordsOfManyWritesReachTheirFilesInOrder) {
     constexpr std::size_t kLogics = 12;
     constexpr std::size_t kLength = 60000;
-    constexpr std::size_t kRecord = kLength + 5;
     for (const bool limited : {false, true}) {
         SCOPED_TRACE(limited ? "file-size limit" : "no limit");
 #ifdef _WIN32
@@ -264,7 +263,7 @@ TEST(DirectoryPass, RecordsOfManyWritesReachTheirFilesInOrder) {
 #ifndef _WIN32
             std::optional<FileSizeLimit> limit;
             if (limited) {
-                limit.emplace(5 * kRecord + 100);
+                limit.emplace(5 * (kLength + 5) + 100);  // five records and a part
             }
 #endif
             pass = DirectoryPass(ResourceKind::logic, f.settings, f.finder, packer, f.console)
