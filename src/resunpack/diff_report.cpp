@@ -11,18 +11,23 @@
 namespace agi {
 namespace {
 
-// "code, line 12: new.room(2); / new.room(3);" or "messages 4, 7".
+// "code, line 12: new.room(2); / new.room(3);", "messages 4, 7", or both: "message 4, and code,
+// line 12: ..." (the line last, as it may hold any text).
 std::string logic_change_text(const LogicChange& change) {
+    std::string text;
+    if (!change.messages.empty()) {
+        text = change.messages.size() == 1 ? "message " : "messages ";
+        for (std::size_t i = 0; i < change.messages.size(); ++i) {
+            text += (i > 0 ? ", " : "") + std::to_string(change.messages[i]);
+        }
+    }
     if (change.part == LogicChange::Part::code) {
         const auto shown = [](const std::string& line) {
             return line.empty() ? std::string("(end of the code)") : line;
         };
-        return "code, line " + std::to_string(change.line) + ": " + shown(change.first_line) +
-               " / " + shown(change.second_line);
-    }
-    std::string text = change.messages.size() == 1 ? "message " : "messages ";
-    for (std::size_t i = 0; i < change.messages.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(change.messages[i]);
+        text += (text.empty() ? "" : ", and ") + std::string("code, line ") +
+                std::to_string(change.line) + ": " + shown(change.first_line) + " / " +
+                shown(change.second_line);
     }
     return text;
 }

@@ -251,12 +251,12 @@ void write_logic_change(JsonWriter& json, const std::optional<LogicChange>& chan
         json.key("second").string(change->second_line);
     } else {
         json.key("part").string("messages");
-        json.key("messages").begin_array();
-        for (const std::size_t number : change->messages) {
-            json.number(number);
-        }
-        json.end_array();
     }
+    json.key("messages").begin_array();
+    for (const std::size_t number : change->messages) {
+        json.number(number);
+    }
+    json.end_array();
     json.end_object();
 }
 

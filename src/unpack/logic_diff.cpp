@@ -1,6 +1,7 @@
 #include "unpack/logic_diff.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "format/logic_resource.h"
 #include "logic/decompile_logic.h"
@@ -48,6 +49,22 @@ std::optional<LogicChange> first_different_line(const std::string& first,
     return std::nullopt;
 }
 
+// The numbers of the messages that hold other texts, or that one logic defines and the other
+// does not.
+std::vector<std::size_t> different_messages(const LogicMessages& first,
+                                            const LogicMessages& second) {
+    std::vector<std::size_t> numbers;
+    const std::size_t count = std::max(first.size(), second.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& a = i < first.size() ? first[i] : std::optional<std::string>();
+        const auto& b = i < second.size() ? second[i] : std::optional<std::string>();
+        if (a != b) {
+            numbers.push_back(i + 1);
+        }
+    }
+    return numbers;
+}
+
 }  // namespace
 
 std::optional<LogicChange> logic_change(std::span<const std::uint8_t> first,
@@ -61,25 +78,17 @@ std::optional<LogicChange> logic_change(std::span<const std::uint8_t> first,
     }
     const bool same_code = std::equal(first_parts->code.begin(), first_parts->code.end(),
                                       second_parts->code.begin(), second_parts->code.end());
+    std::vector<std::size_t> messages =
+        different_messages(first_parts->messages, second_parts->messages);
     if (same_code) {
-        LogicChange change;
-        change.part = LogicChange::Part::messages;
-        const std::size_t count =
-            std::max(first_parts->messages.size(), second_parts->messages.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto& a = i < first_parts->messages.size() ? first_parts->messages[i]
-                                                             : std::optional<std::string>();
-            const auto& b = i < second_parts->messages.size() ? second_parts->messages[i]
-                                                              : std::optional<std::string>();
-            if (a != b) {
-                change.messages.push_back(i + 1);
-            }
-        }
         // The same code and messages in other bytes (a slot count, bytes after the text): the
         // bytes tell.
-        if (change.messages.empty()) {
+        if (messages.empty()) {
             return std::nullopt;
         }
+        LogicChange change;
+        change.part = LogicChange::Part::messages;
+        change.messages = std::move(messages);
         return change;
     }
     // The code alone, without the messages, so that the lines compared are the code's.
@@ -97,6 +106,7 @@ std::optional<LogicChange> logic_change(std::span<const std::uint8_t> first,
     if (!change) {
         return std::nullopt;
     }
+    change->messages = std::move(messages);
     auto named_a = decompile_logic(first_code, first_names.vocabulary, first_names.inventory);
     auto named_b = decompile_logic(second_code, second_names.vocabulary, second_names.inventory);
     const std::vector<std::string> lines_a = lines_of(*named_a);

@@ -22,7 +22,9 @@ struct LogicChange {
     std::size_t line = 0;    // code: counted from 1, the same in both texts
     std::string first_line;  // code: without its indentation; empty past the end of a text
     std::string second_line;
-    std::vector<std::size_t> messages;  // messages: in ascending order
+    // The messages that hold other texts, or that one logic defines and the other does not, in
+    // ascending order: never none with `messages`, and with `code` those that changed with it.
+    std::vector<std::size_t> messages;
 };
 
 // The words and items a game's logics are written with; either may be absent.
@@ -33,7 +35,7 @@ struct LogicNames {
 
 // How two logics that differ in their bytes differ: their code (the first line of the
 // decompiled texts that differs, found with words and items written as numbers and shown with
-// each game's own), or which messages. Nothing when either logic has no source text: their
+// each game's own) and which messages. Nothing when either logic has no source text: their
 // bytes tell the difference.
 std::optional<LogicChange> logic_change(std::span<const std::uint8_t> first,
                                         std::span<const std::uint8_t> second,

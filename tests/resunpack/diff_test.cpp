@@ -453,6 +453,10 @@ TEST(ResunpackDiff, TellsWhatChangedInALogicAsSource) {
         {logic_with(3, "Two"), "Changed logic.0: code, line 2: new.room(2); / new.room(3);",
          "code 2 new.room(2); new.room(3);"},
         {logic_with(2, "Three"), "Changed logic.0: message 2", "messages 2"},
+        // Both: the messages first, the code's line last.
+        {logic_with(3, "Three"),
+         "Changed logic.0: message 2, and code, line 2: new.room(2); / new.room(3);",
+         "code 2 new.room(2); new.room(3); 2"},
     };
     for (const LogicCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -471,10 +475,10 @@ TEST(ResunpackDiff, TellsWhatChangedInALogicAsSource) {
         if (got == "code") {
             got += " " + std::to_string(whole_number(logic["line"])) + " " + logic["first"].string +
                    " " + logic["second"].string;
-        } else {
-            for (const JsonValue& number : logic["messages"].elements) {
-                got += " " + std::to_string(whole_number(number));
-            }
+        }
+        EXPECT_TRUE(logic.has("messages"));
+        for (const JsonValue& number : logic["messages"].elements) {
+            got += " " + std::to_string(whole_number(number));
         }
         EXPECT_EQ(got, c.json);
     }

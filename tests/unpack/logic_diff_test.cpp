@@ -55,6 +55,25 @@ TEST(LogicDiff, TellsWhichMessagesDifferWhenTheCodeIsTheSame) {
     EXPECT_EQ(change->messages, (std::vector<std::size_t>{2, 3}));
 }
 
+// A text that gains an inline string changes its code and its messages: both are told.
+TEST(LogicDiff, TellsTheMessagesThatDifferBesideTheCode) {
+    const Bytes first = compiled("print(m1);\nreturn();\n#message 1 \"a\"\n#message 3 \"c\"\n");
+    const Bytes second =
+        compiled("print(m2);\nreturn();\n#message 1 \"a\"\n#message 2 \"b\"\n#message 3 \"c\"\n");
+    std::optional<LogicChange> change = logic_change(first, second, {}, {});
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->part, LogicChange::Part::code);
+    EXPECT_EQ(change->line, 1u);
+    EXPECT_EQ(change->first_line, "print(m1);");
+    EXPECT_EQ(change->second_line, "print(m2);");
+    EXPECT_EQ(change->messages, (std::vector<std::size_t>{2}));
+    // Only the code: no message is named.
+    const Bytes third = compiled("print(m3);\nreturn();\n#message 1 \"a\"\n#message 3 \"c\"\n");
+    change = logic_change(first, third, {}, {});
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->messages, std::vector<std::size_t>{});
+}
+
 TEST(LogicDiff, LeavesToTheBytesWhatHasNoSourceForm) {
     const Bytes good = compiled("return();\n");
     const Bytes no_command = join_logic(Bytes{0xC8, 0x00}, {});
