@@ -19,14 +19,16 @@ const fs::path kSampleGame = fs::path(AGI_SAMPLE_DIR) / "game";
 // The resource folder of a real game with each logic whose source is current replaced by that
 // source, as logic.N.txt, with defines.txt, words.tok and object beside them. Gives how many
 // logics come from source.
+// The files are copied, never removed after: a copy of a file without write bits cannot be
+// removed on Windows.
 int sources_in_place_of_logics(const fs::path& game, const fs::path& res,
                                const std::set<std::string>& kept) {
-    fs::copy(game / "res", res);
+    fs::create_directories(res);
     for (const std::string name : {"words.tok", "object"}) {
         fs::copy_file(game / "game" / name, res / name);
     }
     fs::copy_file(game / "src" / "defines.txt", res / "defines.txt");
-    int sources = 0;
+    std::set<std::string> replaced;
     for (const fs::directory_entry& entry : fs::directory_iterator(game / "src")) {
         std::smatch number;
         const std::string name = entry.path().filename().string();
@@ -34,11 +36,15 @@ int sources_in_place_of_logics(const fs::path& game, const fs::path& res,
             kept.count(number[1]) != 0) {
             continue;
         }
-        fs::remove(res / ("logic." + number[1].str()));
         fs::copy_file(entry.path(), res / ("logic." + number[1].str() + ".txt"));
-        ++sources;
+        replaced.insert("logic." + number[1].str());
     }
-    return sources;
+    for (const fs::directory_entry& entry : fs::directory_iterator(game / "res")) {
+        if (replaced.count(entry.path().filename().string()) == 0) {
+            fs::copy_file(entry.path(), res / entry.path().filename());
+        }
+    }
+    return static_cast<int>(replaced.size());
 }
 
 TEST(RespackLogicSource, TheRealGamesBuildFromTheirSourcesAsFromTheirLogics) {
