@@ -46,7 +46,7 @@ COMMANDS = {
     "load.view": (0x1E, 1), "animate.obj": (0x21, 1), "draw": (0x23, 1), "position": (0x25, 3),
     "set.view": (0x29, 2), "cycle.time": (0x4C, 2), "step.time": (0x50, 2), "load.sound": (0x62, 1), "sound": (0x63, 2),
     "stop.cycling": (0x46, 1), "move.obj": (0x51, 5), "print": (0x65, 1),
-    "display": (0x67, 3), "add.to.pic": (0x7A, 7),
+    "display": (0x67, 3), "add.to.pic": (0x7A, 7), "call": (0x16, 1),
 }
 IF, NOT, END_TEST, ISSET = 0xFF, 0xFD, 0xFF, 0x07
 
@@ -106,7 +106,22 @@ def game_code() -> bytes:
         command("display", 23, 2, 1),
     ])
     return (if_not_set(started, setup) + if_set(arrived, command("stop.cycling", figure))
-            + command("return"))
+            + command("call", ROOM) + command("return"))
+
+
+ROOM = 4
+ROOM_MESSAGES = ["The door of the cottage is locked.", "There is nobody at home in the cottage."]
+
+
+def room_code() -> bytes:
+    """Logic 4, the room that logic 0 calls on every cycle: once the figure has reached the
+    cottage (flag 203) it shows, once (flag 204), what the figure finds at the door, on the text
+    rows above and below logic 0's message. The same bytes as its source, src/logic.4.txt,
+    compiles to."""
+    arrived, told = 203, 204
+    body = command("set", told) + command("display", 22, 1, 1) + command("display", 24, 1, 2)
+    return (bytes([IF, ISSET, arrived, NOT, ISSET, told, END_TEST]) + struct.pack("<H", len(body))
+            + body + command("return"))
 
 
 def logic_code(rng: random.Random, rooms: int, message_count: int) -> bytes:
@@ -303,6 +318,96 @@ def words_file(words: dict[str, int]) -> bytes:
     return b"".join(struct.pack(">H", o) for o in offsets) + bytes(body) + b"\0"
 
 
+# The sample's logic sources (src/), in the community's logic language: logic 0 as a game maker
+# would write it, and the room it calls. respack compiles each to the bytes this script writes
+# for it (res/logic.0, res/logic.4); the play test builds the sample from them.
+SOURCES = {
+    "defines.txt": """\
+// The names the sample's logics give the variables, flags and objects they use.
+
+#define cycle_delay     v10   // the interpreter's, in twentieths of a second
+
+#define started         f200  // the scene is set
+#define picture_number  v201
+#define tune_done       f202  // set when sound 0 ends
+#define arrived         f203  // set when the figure reaches the cottage
+#define door_told       f204  // the room has shown what is at the door
+#define step_time       v220
+#define cycle_time      v221
+
+#define figure          o1
+#define cottage_room    4     // the logic of the room at the cottage
+""",
+    "logic.0.txt": """\
+// Logic 0 of the sample: it sets the scene on the first cycle, then calls the room on every one.
+
+#include "defines.txt"
+
+if (!isset(started)) {
+  set(started);
+  cycle_delay = 2;
+  step_time = 1;
+  cycle_time = 2;
+
+  // The cottage on the meadow, with a bush added to the picture.
+  picture_number = 0;
+  load.pic(picture_number);
+  draw.pic(picture_number);
+  discard.pic(picture_number);
+  load.view(0);
+  add.to.pic(0, 0, 0, 104, 150, 11, 4);  // view, loop, cel, x, y, priority, no control box
+  show.pic();
+
+  // The figure walks across the meadow to the cottage.
+  load.view(1);
+  animate.obj(figure);
+  set.view(figure, 1);
+  position(figure, 10, 140);
+  step.time(figure, step_time);
+  cycle.time(figure, cycle_time);
+  draw(figure);
+  move.obj(figure, 80, 140, 1, arrived);
+
+  load.sound(0);
+  sound(0, tune_done);
+  display(23, 2, "You stand before a small cottage.");  // the text row below the picture
+}
+
+if (arrived) {
+  stop.cycling(figure);
+}
+
+call(cottage_room);
+return();
+
+// Texts the game keeps for later rooms.
+#message 2 "The door is locked."
+#message 3 "A key lies in the grass. You pick it up."
+#message 4 "Nothing happens."
+#message 5 "The old woman smiles at you and says: \\"Welcome, traveller.\\""
+#message 6 "You can't do that here."
+#message 7 "The river is too wide to swim across."
+#message 8 "You hear birds singing in the forest."
+#message 9 "Your score is now %v3 of 100."
+#message 10 "Thank you for playing!"
+""",
+    "logic.4.txt": """\
+// Logic 4 of the sample: the room at the cottage. Logic 0 calls it on every cycle; once the
+// figure has reached the door, it tells what the figure finds there, on the text rows above and
+// below logic 0's message.
+
+#include "defines.txt"
+
+if (arrived && !isset(door_told)) {
+  set(door_told);
+  display(22, 1, "The door of the cottage is locked.");
+  display(24, 1, "There is nobody at home in the cottage.");
+}
+return();
+""",
+}
+
+
 def entry(vol: int) -> bytes:
     """An input entry: only its VOL number counts, the offset is that of the new record."""
     return bytes([vol << 4, 0, 0])
@@ -330,6 +435,7 @@ def main() -> None:
             (1, 1, logic(logic_code(rng, 6, 3), messages[1:4])),
             (2, None, None),
             (3, 2, logic(logic_code(rng, 40, 4), messages[4:8])),
+            (ROOM, 1, logic(room_code(), ROOM_MESSAGES)),
         ],
         "picture": [
             (0, 0, scene()),
@@ -360,6 +466,11 @@ def main() -> None:
         (folder / "dir" / directory_names[kind]).write_bytes(bytes(directory))
     # The small picture keeps its bytes even when the build compresses.
     (folder / "res" / "picture.1.options").write_text("compression=0\n")
+
+    # Logic 0 and the room in the logic language, which respack compiles to the bytes above.
+    (folder / "src").mkdir(parents=True, exist_ok=True)
+    for name, text in SOURCES.items():
+        (folder / "src" / name).write_text(text)
 
     (folder / "game").mkdir(parents=True, exist_ok=True)
     objects = [("?", 0), ("key", 1), ("letter", 255), ("lantern", 3)]

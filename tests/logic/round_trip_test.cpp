@@ -44,7 +44,7 @@ int round_trip_folder(const fs::path& res, const test::GameVocabulary& words) {
 
 TEST(RoundTrip, EveryLogicOfTheSampleComesBackTheSame) {
     const test::GameVocabulary words = test::sample_vocabulary();
-    EXPECT_EQ(round_trip_folder(fs::path(AGI_SAMPLE_DIR) / "res", words), 3);
+    EXPECT_EQ(round_trip_folder(fs::path(AGI_SAMPLE_DIR) / "res", words), 4);
 }
 
 TEST(RoundTrip, EveryLogicOfTheRealGamesComesBackTheSame) {

@@ -25,8 +25,10 @@
 # it took the build for a game of its layout, and its screen is pixel for pixel the reference's
 # and its trace begins as the reference's does. The reference is a shared game's original
 # files, and the sample's version 2 build, which must run the commands of its logic 0 (picture,
-# added view, walking screen object, sound, text) and show the figure walking: its place differs
-# between two screens taken three seconds apart.
+# added view, walking screen object, sound, text, the call of the room) and of the room, logic 4,
+# and show the figure walking: its place differs between two screens taken three seconds apart.
+# The sample is built from its logic sources (src/logic.0.txt, src/logic.4.txt), which respack
+# compiles.
 # Each build's verdict is the line of resunpack -t's Readers section for this ScummVM ("ScummVM
 # up to 2.7", "ScummVM 2.8.1 and later"): a build it reads must play, one it does not must not.
 #
@@ -406,11 +408,24 @@ sample)
     res=$folder/res
     dir=$folder/dir
     files=$folder/game
-    if [ ! -d "$res" ] || [ ! -d "$dir" ] || [ ! -d "$files" ]; then
+    if [ ! -d "$res" ] || [ ! -d "$dir" ] || [ ! -d "$files" ] || [ ! -d "$folder/src" ]; then
         echo "SKIP: no sample at $folder"
         rm -rf "$work"
         exit $SKIP
     fi
+    # The sample is built from its logic sources: each logic.N of res/ that src/ has as
+    # logic.N.txt (logic 0, and the room it calls) is compiled by respack from it.
+    sources=$work/sample-sources
+    mkdir -p "$sources"
+    cp "$res"/* "$sources/"
+    for source in "$folder/src"/*; do
+        cp "$source" "$sources/"
+        case $source in
+        */logic.*.txt) rm -f "$sources/$(basename "$source" .txt)" ;;
+        esac
+    done
+    chmod u+w "$sources"/*
+    res=$sources
     for entry in "${builds[@]}"; do
         name=${entry%%:*}
         # shellcheck disable=SC2086
@@ -430,9 +445,17 @@ sample)
             [ "$(cat "$reference/verdict")" = "reads it" ] ||
                 fail "sample v2: resunpack -t says: $(cat "$reference/verdict")"
             for command in '.draw.pic(201' '.show.pic(' '.add.to.pic(0 0 0' '.animate.obj(1' \
-                '.draw(1' '.move.obj(1 80 140' '.sound(0 202' '.display(23 2 1'; do
+                '.draw(1' '.move.obj(1 80 140' '.sound(0 202' '.display(23 2 1' '.call(4'; do
                 grep -qF "$command" "$reference/trace.txt" ||
                     fail "sample v2: logic 0 did not run $command...)"
+            done
+            # The room, compiled from its source, tells what is at the door once the figure is
+            # there.
+            grep -q '^runLogic(4)' "$reference/trace.txt" ||
+                fail "sample v2: logic 0 did not run the room, logic 4"
+            for command in '.display(22 1 1' '.display(24 1 2'; do
+                grep -qF "$command" "$reference/trace.txt" ||
+                    fail "sample v2: the room did not run $command...)"
             done
             # The scene has sky, meadow, cottage, sun, bush, figure and a line of text.
             colours=$(identify -format %k "$reference/screen.ppm" 2>/dev/null)

@@ -83,6 +83,38 @@ TEST(RespackLogicSource, TheRealGamesBuildFromTheirSourcesAsFromTheirLogics) {
     }
 }
 
+// The sample's logic 0 and the room it calls, in source (examples/sample/src), compile to the
+// logics its resource folder holds; the play test builds the sample from them.
+TEST(RespackLogicSource, TheSamplesSourcesBuildItsLogics) {
+    const fs::path sample = AGI_SAMPLE_DIR;
+    GameFolders folders;
+    const fs::path sources = folders.beside("sources");
+    fs::create_directories(sources);
+    std::set<std::string> replaced;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample / "src")) {
+        fs::copy_file(entry.path(), sources / entry.path().filename());
+        if (entry.path().extension() == ".txt" && entry.path().stem().extension() != "") {
+            replaced.insert(entry.path().stem().string());
+        }
+    }
+    EXPECT_EQ(replaced, (std::set<std::string>{"logic.0", "logic.4"}));
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample / "res")) {
+        if (replaced.count(entry.path().filename().string()) == 0) {
+            fs::copy_file(entry.path(), sources / entry.path().filename());
+        }
+    }
+    for (const std::vector<std::string>& switches :
+         std::vector<std::vector<std::string>>{{}, {"-v3", "-c", "-gSMPL"}}) {
+        SCOPED_TRACE(testing::PrintToString(switches));
+        ProgramResult from_bytes = folders.build_from(sample / "res", sample / "dir", switches);
+        ASSERT_EQ(from_bytes.exit_status, 0);
+        const auto want = snapshot(folders.out());
+        ProgramResult from_sources = folders.build_from(sources, sample / "dir", switches);
+        EXPECT_EQ(from_sources.output, from_bytes.output);
+        EXPECT_EQ(snapshot(folders.out()), want);
+    }
+}
+
 TEST(RespackLogicSource, TheStaleSourceIsRefusedWithItsFileAndLine) {
     const std::optional<fs::path> games = games_dir();
     if (!games || !fs::is_directory(*games / "countryoforigin")) {
