@@ -57,6 +57,22 @@ struct SourceExtraction {
     SourceExtraction& operator=(const SourceExtraction&) = delete;
 };
 
+// A game's words.tok or OBJECT that the sources are written without, and why: the words or
+// items are then numbers, which compile the same.
+template <typename T>
+void warn_without(const agi::ProgramOutput& output, const std::filesystem::path& game_path,
+                  const agi::GameWordFile<T>& file, bool vocabulary) {
+    if (file.value) {
+        return;
+    }
+    using Trouble = agi::WordFileTrouble;
+    const Trouble trouble = !file.found() ? Trouble::missing
+                            : !file.bytes ? Trouble::unreadable
+                                          : Trouble::not_such_a_file;
+    output.findings() << agi::word_file_warning(trouble, file.found() ? file.path : game_path,
+                                                vocabulary);
+}
+
 void prepare_source_extraction(const agi::UnpackSettings& settings,
                                const agi::ProgramOutput& output,
                                std::optional<SourceExtraction>& source) {
@@ -67,12 +83,8 @@ void prepare_source_extraction(const agi::UnpackSettings& settings,
     source->word_files = agi::read_game_word_files(settings.game_path);
     const auto& words = source->word_files.words;
     const auto& objects = source->word_files.objects;
-    if (words.found() && !words.value) {
-        output.findings() << agi::word_file_warning(words.path, true);
-    }
-    if (objects.found() && !objects.value) {
-        output.findings() << agi::word_file_warning(objects.path, false);
-    }
+    warn_without(output, settings.game_path, words, true);
+    warn_without(output, settings.game_path, objects, false);
     source->logics.vocabulary = words.value ? &*words.value : nullptr;
     source->logics.inventory = objects.value ? &*objects.value : nullptr;
     if (words.bytes) {

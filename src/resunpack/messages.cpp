@@ -138,10 +138,22 @@ std::string kept_logic_warning(const KeptLogic& kept) {
     return "Warning " + name + " is written as " + name + ", not as source: " + why + "\n";
 }
 
-std::string word_file_warning(const std::filesystem::path& path, bool vocabulary) {
-    return "Warning " + path_text(path) +
-           (vocabulary ? " is not a words.tok file: the words of said() are written as numbers\n"
-                       : " is not an object file: inventory items are written as numbers\n");
+std::string word_file_warning(WordFileTrouble trouble, const std::filesystem::path& path,
+                              bool vocabulary) {
+    const std::string without = vocabulary ? "the words of said() are written as numbers\n"
+                                           : "inventory items are written as numbers\n";
+    switch (trouble) {
+        case WordFileTrouble::missing:
+            return "Warning game folder " + path_text(path) + " has no " +
+                   (vocabulary ? "words.tok: " : "object file: ") + without;
+        case WordFileTrouble::unreadable:
+            return "Warning cannot read " + path_text(path) + ": " + without;
+        case WordFileTrouble::not_such_a_file:
+            return "Warning " + path_text(path) +
+                   (vocabulary ? " is not a words.tok file: " : " is not an object file: ") +
+                   without;
+    }
+    return "";
 }
 
 std::string picture_warning_message(const std::string& name, const PictureProblem& problem) {

@@ -21,8 +21,15 @@ std::string view_warning_message(const std::string& name, const ViewProblem& pro
 
 // The warning of a logic that an extraction with sources writes as its bytes, and why.
 std::string kept_logic_warning(const KeptLogic& kept);
-// The warning of a words.tok (`vocabulary`) or OBJECT file of the game that does not read as
-// one: the sources are written without it.
-std::string word_file_warning(const std::filesystem::path& path, bool vocabulary);
+// Why an extraction with sources writes them without the game's words.tok or OBJECT file.
+enum class WordFileTrouble {
+    missing,          // the game folder has none
+    unreadable,       // it cannot be read: it is not copied either
+    not_such_a_file,  // it does not read as one: it is copied all the same
+};
+// The warning of the game's words.tok (`vocabulary`) or OBJECT file: `path` is the game folder
+// when it is missing, else the file.
+std::string word_file_warning(WordFileTrouble trouble, const std::filesystem::path& path,
+                              bool vocabulary);
 
 }  // namespace agi

@@ -115,12 +115,17 @@ TEST(ResunpackSource, ALogicWithNoSourceFormIsWrittenAsBytesWithAWarning) {
     EXPECT_FALSE(fs::exists(game.folders.unpacked() / "logic.0"));
     EXPECT_FALSE(fs::exists(game.folders.unpacked() / "words.tok"));
 
-    // -q keeps the warning only.
+    // -q keeps the warnings only: the game has no words.tok or object either.
     ProgramResult quiet = game.extract({"-q"});
     EXPECT_EQ(quiet.exit_status, 0);
     EXPECT_EQ(quiet.output,
-              "Warning logic.1 is written as logic.1, not as source: the byte at offset 0 of its "
-              "code is no action command\n");
+              "Warning game folder " + game.folders.game().string() +
+                  " has no words.tok: the words of said() are written as numbers\n"
+                  "Warning game folder " +
+                  game.folders.game().string() +
+                  " has no object file: inventory items are written as numbers\n"
+                  "Warning logic.1 is written as logic.1, not as source: the byte at offset 0 "
+                  "of its code is no action command\n");
 }
 
 TEST(ResunpackSource, TheOtherFileOfAnEarlierExtractionIsRemoved) {
@@ -135,6 +140,49 @@ TEST(ResunpackSource, TheOtherFileOfAnEarlierExtractionIsRemoved) {
     EXPECT_FALSE(fs::exists(game.folders.unpacked() / "logic.1.txt"));
     EXPECT_EQ(read_bytes(game.folders.unpacked() / "logic.1"), game.bad);
     EXPECT_TRUE(fs::exists(game.folders.unpacked() / "logic.2.txt"));
+}
+
+// A game without words.tok and object still gets every logic as its exact text, with the numbers
+// of words and items, and each missing file is a warning; so is one that cannot be read at all,
+// which is not copied.
+TEST(ResunpackSource, AGameWithoutItsWordFilesGetsNumbersAndAWarningForEach) {
+    GameFolders folders;
+    // if (said(5)) { get(i1); } return();
+    const Bytes said{0x0B, 0x00, 0xFF, 0x0E, 0x01, 0x05, 0x00, 0xFF,
+                     0x02, 0x00, 0x5C, 0x01, 0x00, 0x00, 0x02, 0x00};
+    folders.game_directories(entry(0, 0));
+    folders.game_file("vol.0", v2_record(0, said));
+    const std::string game = folders.game().string();
+    for (bool folder_of_the_name : {false, true}) {
+        SCOPED_TRACE(folder_of_the_name ? "a folder named OBJECT" : "no object file");
+        if (folder_of_the_name) {
+            fs::create_directory(folders.game() / "OBJECT");
+        }
+        ProgramResult result =
+            folders.run(kResunpack, {"-q", "--source", game, folders.unpacked().string()});
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output,
+                  "Warning game folder " + game +
+                      " has no words.tok: the words of said() are written as numbers\n" +
+                      (folder_of_the_name
+                           ? "Warning cannot read " + (folders.game() / "OBJECT").string() +
+                                 ": inventory items are written as numbers\n"
+                           : "Warning game folder " + game +
+                                 " has no object file: inventory items are written as "
+                                 "numbers\n"));
+        const std::string text = "if (said(5)) {\n  get(i1);\n}\nreturn();\n";
+        EXPECT_PRED_FORMAT2(
+            SameFiles, resource_files(folders.unpacked()),
+            (std::map<std::string, Bytes>{{"logic.0.txt", Bytes(text.begin(), text.end())}}));
+
+        ProgramResult rebuild =
+            folders.run(kRespack, {"-q", folders.unpacked().string(), folders.unpacked().string(),
+                                   folders.out().string()});
+        ASSERT_EQ(rebuild.exit_status, 0) << rebuild.output;
+        EXPECT_PRED_FORMAT2(SameBytes, folders.built("vol.0"),
+                            read_bytes(folders.game() / "vol.0"));
+        fs::remove_all(folders.unpacked());
+    }
 }
 
 TEST(ResunpackSource, WordFilesThatDoNotReadAreCopiedWithAWarning) {
