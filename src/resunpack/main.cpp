@@ -126,6 +126,10 @@ bool write_output(const agi::UnpackSettings& settings, const agi::ProgramOutput&
         for (const agi::KeptLogic& kept : source->logics.kept) {
             output.findings() << agi::kept_logic_warning(kept);
         }
+    } else if (written_all) {
+        for (int number : agi::sources_beside_logic_files(reading, settings.output_path)) {
+            output.findings() << agi::source_beside_warning(settings.output_path, number);
+        }
     }
     if (!written_all) {
         output.findings() << agi::resunpack_message(written_all.error());

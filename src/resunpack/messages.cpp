@@ -138,6 +138,12 @@ std::string kept_logic_warning(const KeptLogic& kept) {
     return "Warning " + name + " is written as " + name + ", not as source: " + why + "\n";
 }
 
+std::string source_beside_warning(const std::filesystem::path& folder, int number) {
+    const std::string name = "logic." + std::to_string(number);
+    return "Warning " + path_text(folder / (name + ".txt")) + " is left as it was beside " + name +
+           ": respack refuses a logic that has both; keep one\n";
+}
+
 std::string word_file_warning(WordFileTrouble trouble, const std::filesystem::path& path,
                               bool vocabulary) {
     const std::string without = vocabulary ? "the words of said() are written as numbers\n"

@@ -21,6 +21,9 @@ std::string view_warning_message(const std::string& name, const ViewProblem& pro
 
 // The warning of a logic that an extraction with sources writes as its bytes, and why.
 std::string kept_logic_warning(const KeptLogic& kept);
+// The warning of a logic.N.txt left beside the logic.N an extraction wrote into `folder`.
+std::string source_beside_warning(const std::filesystem::path& folder, int number);
+
 // Why an extraction with sources writes them without the game's words.tok or OBJECT file.
 enum class WordFileTrouble {
     missing,          // the game folder has none

@@ -221,4 +221,20 @@ Result<void, OutputFailure> write_extraction(const GameFiles& files, const GameR
     return {};
 }
 
+std::vector<int> sources_beside_logic_files(const GameReading& reading, const fs::path& folder) {
+    std::vector<int> numbers;
+    for (const ResourceRead& resource : reading.resources) {
+        if (resource.kind != ResourceKind::logic || resource.record.fault) {
+            continue;
+        }
+        fs::path text = folder / resource_file_name(resource.kind, resource.number);
+        text += ".txt";
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(text, error))) {
+            numbers.push_back(resource.number);
+        }
+    }
+    return numbers;
+}
+
 }  // namespace agi

@@ -93,4 +93,10 @@ Result<void, OutputFailure> write_extraction(const GameFiles& files, const GameR
                                              EarlyExtraction* early = nullptr,
                                              LogicsAsSource* source = nullptr);
 
+// The logics of an extraction written as bytes (without sources) beside which `folder` holds a
+// source text logic.N.txt, by number: an earlier extraction's with sources, or someone's own,
+// which is left as it is, though a build refuses a logic that has both.
+std::vector<int> sources_beside_logic_files(const GameReading& reading,
+                                            const std::filesystem::path& folder);
+
 }  // namespace agi

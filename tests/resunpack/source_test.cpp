@@ -142,6 +142,25 @@ TEST(ResunpackSource, TheOtherFileOfAnEarlierExtractionIsRemoved) {
     EXPECT_TRUE(fs::exists(game.folders.unpacked() / "logic.2.txt"));
 }
 
+// An extraction of bytes into the folder of one with sources leaves each text as it was, as it may
+// be someone's own, and says that the folder does not build so.
+TEST(ResunpackSource, AnExtractionOfBytesLeavesATextBesideALogicWithAWarning) {
+    TwoLogicGame game;
+    ASSERT_EQ(game.extract().exit_status, 0);
+    const fs::path text = game.folders.unpacked() / "logic.0.txt";
+    const Bytes before = read_bytes(text);
+    ProgramResult plain = game.folders.unpack({"-q"});
+    EXPECT_EQ(plain.exit_status, 0);
+    EXPECT_EQ(plain.output, "Warning " + text.string() +
+                                " is left as it was beside logic.0: respack refuses a logic that "
+                                "has both; keep one\n");
+    EXPECT_EQ(read_bytes(text), before);
+    EXPECT_EQ(read_bytes(game.folders.unpacked() / "logic.0"), game.good);
+    // Without the text, nothing to say.
+    fs::remove(text);
+    EXPECT_EQ(game.folders.unpack({"-q"}).output, "");
+}
+
 // A game without words.tok and object still gets every logic as its exact text, with the numbers
 // of words and items, and each missing file is a warning; so is one that cannot be read at all,
 // which is not copied.
