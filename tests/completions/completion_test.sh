@@ -58,6 +58,9 @@ expect _resunpack 'my game|my out' resunpack my
 expect _resunpack 'my game|my out' resunpack "my game" my
 expect _resunpack '' resunpack -t "my game" my
 expect _resunpack 'my game|my out' resunpack --diff "my game" my
+expect _resunpack '--source' resunpack --so
+expect _resunpack 'my game|my out' resunpack --source -v2 "my game" my
+expect _resunpack '' resunpack --source "my game" "my out" my
 
 if ((failures > 0)); then
     exit 1
