@@ -1,23 +1,34 @@
 #include "cli/stop_signals.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <atomic>
 #else
+#include <pthread.h>
+#include <sys/select.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace agi {
 namespace {
 
 volatile std::sig_atomic_t caught_signal = 0;
+bool ended = false;  // standard input, as read_input_byte met it
 
 #ifdef _WIN32
 
 HANDLE main_thread = nullptr;
+// Whether the main thread is in read_input_byte, from before it looks at caught_signal until
+// its read has returned.
+std::atomic<bool> reading_input{false};
 
 // Runs on a thread of its own. A wait on standard input is cancelled so that the main thread
 // sees the stop; for the closing of the console, whose process ends when the handler returns,
@@ -36,8 +47,11 @@ BOOL WINAPI note_console_event(DWORD event) {
         default:
             return FALSE;
     }
-    if (main_thread != nullptr) {
+    // The main thread may be about to read rather than in the read already, where there is
+    // nothing to cancel yet: cancel until it has left the read (for two seconds at most).
+    for (int tries = 0; main_thread != nullptr && reading_input && tries < 2000; ++tries) {
         CancelSynchronousIo(main_thread);
+        Sleep(1);
     }
     if (event == CTRL_CLOSE_EVENT) {
         Sleep(INFINITE);
@@ -78,6 +92,76 @@ void catch_stop_signals() {
 
 int caught_stop_signal() {
     return caught_signal;
+}
+
+#ifdef _WIN32
+
+std::optional<char> read_input_byte() {
+    if (ended) {
+        return std::nullopt;
+    }
+    reading_input = true;
+    const int c = caught_signal == 0 ? std::getchar() : EOF;
+    reading_input = false;
+    if (caught_signal != 0) {
+        return std::nullopt;
+    }
+    if (c == EOF) {
+        ended = true;
+        return std::nullopt;
+    }
+    return static_cast<char>(c);
+}
+
+#else
+
+// The stop signals are held back but while pselect waits, which lets them through and ends at
+// once with one that comes: one that comes before the wait begins is already noted then, and
+// one that comes between the wait and the read is noted when they are let through again, before
+// the next call.
+std::optional<char> read_input_byte() {
+    if (ended) {
+        return std::nullopt;
+    }
+    sigset_t stops;
+    sigset_t previous;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&stops, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &stops, &previous);
+    while (caught_signal == 0) {
+        fd_set input;
+        FD_ZERO(&input);
+        FD_SET(STDIN_FILENO, &input);
+        // Readable, or no standard input to wait on (read() then says so); another signal
+        // waits again.
+        if (pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &previous) >= 0 ||
+            errno != EINTR) {
+            break;
+        }
+    }
+    std::optional<char> byte;
+    if (caught_signal == 0) {
+        char c = 0;
+        ssize_t got = 0;
+        do {
+            got = read(STDIN_FILENO, &c, 1);
+        } while (got < 0 && errno == EINTR);
+        if (got == 1) {
+            byte = c;
+        } else {
+            ended = true;
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return caught_signal == 0 ? byte : std::nullopt;
+}
+
+#endif
+
+bool input_ended() {
+    return ended;
 }
 
 void end_by_stop_signal(int signal) {

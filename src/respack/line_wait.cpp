@@ -1,6 +1,8 @@
 #include "respack/line_wait.h"
 
-#include <cstdio>
+#include <optional>
+
+#include "cli/stop_signals.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,17 +27,18 @@ bool standard_input_is_terminal() {
 
 void wait_for_line(std::ostream& prompt_to) {
     // A terminal at its end answers at once: no prompt for a wait that does not wait.
-    const bool prompted = standard_input_is_terminal() && std::feof(stdin) == 0;
+    const bool prompted = standard_input_is_terminal() && !input_ended();
     if (prompted) {
         prompt_to << "Press Enter to continue..." << std::flush;
     }
-    // A Windows console hands over a whole line too, its CR LF turned into LF by text mode.
-    int c = std::getchar();
-    while (c != '\n' && c != EOF) {
-        c = std::getchar();
+    // A Windows console hands over a whole line too, its CR LF turned into LF by text mode. A
+    // stop signal ends the wait at once, whenever it comes.
+    std::optional<char> c = read_input_byte();
+    while (c && *c != '\n') {
+        c = read_input_byte();
     }
     // Enter has moved the terminal to a new line; the end of input (Ctrl+D) has not.
-    if (prompted && c == EOF) {
+    if (prompted && input_ended()) {
         prompt_to << "\n" << std::flush;
     }
 }
