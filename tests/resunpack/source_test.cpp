@@ -80,6 +80,50 @@ TEST(ResunpackSource, EveryLogicOfTheSampleAndTheGamesComesBackAsSourceAndRebuil
     }
 }
 
+// A game maker's round: extract as source, change a line and a message, rebuild, and the
+// comparison with the game names what changed, in the terms of the text.
+TEST(ResunpackSource, AnEditedTextRebuildsAndTheComparisonNamesWhatChanged) {
+    const Source sample = sample_and_games()[0];
+    GameFolders folders;
+    const fs::path game = folders.beside("game-built");
+    fs::create_directory(game);
+    ASSERT_EQ(run_program(kRespack, {sample.res.string(), sample.dir.string(), game.string()})
+                  .exit_status,
+              0);
+    ASSERT_EQ(
+        folders.run(kResunpack, {"-q", "--source", game.string(), folders.unpacked().string()})
+            .exit_status,
+        0);
+    const fs::path text = folders.unpacked() / "logic.1.txt";
+    const Bytes written = read_bytes(text);
+    std::string edited;
+    int line = 0;
+    for (const std::string& original :
+         lines_starting(std::string(written.begin(), written.end()), "")) {
+        ++line;
+        std::string changed = original;
+        if (line == 16) {
+            ASSERT_EQ(changed, "new.room(2);");
+            changed = "new.room(3);";
+        } else if (changed == "#message 3 \"Nothing happens.\"") {
+            changed = "#message 3 \"Nothing at all happens.\"";
+        }
+        edited += changed + "\n";
+    }
+    write_text(text, edited);
+
+    const ProgramResult build = folders.run(
+        kRespack,
+        {"-q", folders.unpacked().string(), folders.unpacked().string(), folders.out().string()});
+    ASSERT_EQ(build.exit_status, 0) << build.output;
+    const ProgramResult diff =
+        folders.run(kResunpack, {"-q", "--diff", game.string(), folders.out().string()});
+    EXPECT_EQ(diff.output,
+              "Changed logic.1: message 3, and code, line 16: new.room(2); / new.room(3);\n"
+              "The games differ in 1 resource\n");
+    EXPECT_EQ(diff.exit_status, 1);
+}
+
 // Two logics: one that decompiles, one whose code holds a byte that is no command.
 struct TwoLogicGame {
     GameFolders folders;
