@@ -45,6 +45,10 @@ for program in respack resunpack; do
                    | sed 's/^[[:space:]]*//' | sort -u || true)
     [ -n "$switches" ] || fail "no switch found in the usage text of $build/$program"
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l -Tascii "$page" 2>/dev/null | col -b)
+    # The NAME line on one line at 80 columns, as whatis and apropos show it: a longer one is
+    # broken and justified ("resunpack  -  extract").
+    grep -qE "^ +$program - " <<<"$text" ||
+        fail "$page: the NAME line does not fit one line of 80 columns"
     for switch in $switches; do
         grep -qE -- "(^|[^A-Za-z0-9-])${switch}([^a-z0-9]|\$)" <<<"$text" \
             || fail "$page does not mention $switch from the usage text of $program"
