@@ -68,8 +68,10 @@ game reads back cleanly and says which interpreters read the game; with
 --diff it compares two games resource by resource; with --png it draws
 every picture and view as PNG images, as the original interpreter or
 ScummVM shows them; with --source it writes every logic as source text
-that respack compiles back to the same bytes; with --json it prints the
-check or the comparison as a JSON document.")
+that respack compiles back to the same bytes; with --wav it renders
+every sound as a WAV file, as the sound chip or ScummVM plays it, and
+with --midi as a standard MIDI file; with --json it prints the check or
+the comparison as a JSON document.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libagi-codec-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

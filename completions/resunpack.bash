@@ -30,13 +30,14 @@ _resunpack()
             ((paths++))
         fi
     done
-    if [[ $paths -eq 0 && $cur == --png=* ]]; then
+    if [[ $paths -eq 0 && ($cur == --png=* || $cur == --wav=*) ]]; then
         # What bash replaces is only the part after the "=".
-        mapfile -t COMPREPLY < <(compgen -W 'scummvm' -- "${cur#--png=}")
+        mapfile -t COMPREPLY < <(compgen -W 'scummvm' -- "${cur#--*=}")
         return
     fi
     if [[ $paths -eq 0 && $cur == -* ]]; then
-        local switches='-t -v2 -v3 -q --diff --json --png --png=scummvm --source -h --help --version'
+        local switches='-t -v2 -v3 -q --diff --json --png --png=scummvm --source --wav
+            --wav=scummvm --midi -h --help --version'
         mapfile -t COMPREPLY < <(compgen -W "$switches" -- "$cur")
         return
     fi

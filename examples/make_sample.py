@@ -6,7 +6,8 @@ the directory and VOL files that an interpreter reads (object, words.tok).
 The game is tiny but plays: logic 0 draws a picture of a cottage, adds a bush to it, walks a
 figure across the meadow, plays a tune and shows its first message below the picture. The other resources
 are small but shaped like real ones: logics with encrypted message sections, pictures made of
-drawing commands, views of run-length coded cels, and sounds of four voices.
+drawing commands, views of run-length coded cels, and sounds of four voices, one of which plays
+every part of the sound chip.
 The output is the same on every run. Usage: make_sample.py [output-folder]
 """
 
@@ -46,7 +47,8 @@ COMMANDS = {
     "load.view": (0x1E, 1), "animate.obj": (0x21, 1), "draw": (0x23, 1), "position": (0x25, 3),
     "set.view": (0x29, 2), "cycle.time": (0x4C, 2), "step.time": (0x50, 2), "load.sound": (0x62, 1), "sound": (0x63, 2),
     "stop.cycling": (0x46, 1), "move.obj": (0x51, 5), "print": (0x65, 1),
-    "display": (0x67, 3), "add.to.pic": (0x7A, 7), "call": (0x16, 1),
+    "display": (0x67, 3), "add.to.pic": (0x7A, 7), "call": (0x16, 1), "reset": (0x0D, 1),
+    "quit": (0x86, 1),
 }
 IF, NOT, END_TEST, ISSET = 0xFF, 0xFD, 0xFF, 0x07
 
@@ -283,6 +285,51 @@ def sound(rng: random.Random, notes: int) -> bytes:
     return bytes(out) + b"".join(voices)
 
 
+def tone_note(voice: int, duration: int, divider: int, attenuation: int) -> bytes:
+    """A tone voice's note: duration, the divider's high six bits, the frequency latch of the
+    voice's channel with the divider's low four bits, the attenuation latch."""
+    return struct.pack("<H", duration) + bytes([
+        divider >> 4, 0x80 | (voice << 5) | (divider & 0x0F), 0x90 | (voice << 5) | attenuation])
+
+
+def noise_note(duration: int, white: bool, rate: int, attenuation: int) -> bytes:
+    """A noise note: duration, no data, the noise control (white or periodic, rate 0 to 2 fixed,
+    3 following the third tone voice), the attenuation latch of the noise channel."""
+    return struct.pack("<H", duration) + bytes([0, 0xE0 | (white << 2) | rate, 0xF0 | attenuation])
+
+
+def voices_sound(voices: list[bytes]) -> bytes:
+    """Four voice offsets, then each voice's notes ending FF FF."""
+    out = bytearray()
+    at = 8
+    for v in voices:
+        out += struct.pack("<H", at)
+        at += len(v) + 2
+    return bytes(out) + b"".join(v + b"\xff\xff" for v in voices)
+
+
+def chip_tour() -> bytes:
+    """Sound 2, which every part of the chip plays in: tones from the lowest divider to one of
+    the highest at many levels, rests by attenuation 15 and by divider 0, a long note that fades,
+    white and periodic noise at the three fixed rates and at the rate of the third tone voice,
+    which meanwhile is silent and changes its divider at tick 121, one tick after a noise note
+    starts (ScummVM's mixer, working in blocks of 512 samples, has it take the new divider)."""
+    first = [(12, 214, 0), (12, 170, 2), (12, 143, 4), (12, 107, 2), (6, 107, 15), (80, 254, 0),
+             (6, 0, 0), (10, 20, 4)]
+    second = [(24, 856, 2), (24, 640, 6), (30, 1023, 3), (22, 9, 8), (30, 428, 1)]
+    third = [(12, 320, 5), (12, 285, 7), (12, 254, 9), (12, 226, 11), (12, 190, 14),
+             (24, 0, 2), (37, 50, 15), (39, 25, 15)]
+    noise = [(12, True, 0, 2), (12, True, 1, 4), (12, True, 2, 2), (12, False, 0, 2),
+             (12, False, 1, 4), (12, False, 2, 2), (12, True, 0, 15), (36, True, 3, 2),
+             (28, False, 3, 2), (12, True, 3, 0)]
+    return voices_sound([
+        b"".join(tone_note(0, *note) for note in first),
+        b"".join(tone_note(1, *note) for note in second),
+        b"".join(tone_note(2, *note) for note in third),
+        b"".join(noise_note(*note) for note in noise),
+    ])
+
+
 def object_file(names: list[tuple[str, int]]) -> bytes:
     """The inventory objects: the offset of the names (three bytes per object), the most
     animated objects the game uses, then per object the offset of its name (from byte 3) and
@@ -449,6 +496,7 @@ def main() -> None:
         "sound": [
             (0, 0, sound(rng, 60)),
             (1, 2, sound(rng, 8)),
+            (2, 1, chip_tour()),
         ],
     }
     directory_names = {"logic": "logDir", "picture": "picDir", "view": "viewDir", "sound": "sndDir"}

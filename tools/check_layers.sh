@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every #include "..." under src/ goes down the layers, never up or sideways:
-#   respack, resunpack -> cli, pack, unpack -> render, logic -> format -> common;
+#   respack, resunpack -> cli, pack, unpack -> render, logic, sound -> format -> common;
 #   pack, unpack -> codec; codec -> nothing. Neither program includes the other's files; no library includes a program's.
 # Prints each include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
@@ -13,11 +13,12 @@ allowed() {
         format) echo "format common" ;;
         render) echo "render format common" ;;
         logic) echo "logic format common" ;;
+        sound) echo "sound common" ;;
         pack) echo "pack logic format common agi/codec" ;;
-        unpack) echo "unpack logic render format common agi/codec" ;;
+        unpack) echo "unpack logic render sound format common agi/codec" ;;
         cli) echo "cli common" ;;
         respack) echo "respack cli pack unpack logic render format common agi/codec" ;;
-        resunpack) echo "resunpack cli pack unpack logic render format common agi/codec" ;;
+        resunpack) echo "resunpack cli pack unpack logic render sound format common agi/codec" ;;
         *) echo "" ;;
     esac
 }

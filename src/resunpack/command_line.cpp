@@ -14,12 +14,16 @@ void print_usage(std::ostream& out) {
            "          resunpack -t [options] game-path\n"
            "          resunpack --png[=scummvm] [options] game-path output-path\n"
            "          resunpack --source [options] game-path output-path\n"
+           "          resunpack --wav[=scummvm] [options] game-path output-path\n"
+           "          resunpack --midi [options] game-path output-path\n"
            "          resunpack --diff [options] game-path other-game-path\n"
            "Options : -v2   Read version 2 resource headers\n"
            "          -v3   Read version 3 resource headers\n"
            "          -t    Check every resource, write nothing\n"
            "          --png Draw pictures and views as PNG files (=scummvm: as ScummVM draws)\n"
            "          --source Write logics as source text (logic.N.txt)\n"
+           "          --wav Render sounds as WAV files (=scummvm: as ScummVM plays them)\n"
+           "          --midi Write sounds as standard MIDI files\n"
            "          --diff Compare two games resource by resource\n"
            "          --json Print the check or the comparison as JSON\n"
            "          -q    Print only faults, warnings and the verdict\n"
@@ -32,6 +36,9 @@ struct Switches {
     bool version_2 = false;
     bool version_3 = false;
     std::optional<PictureRules> png;
+    std::optional<SoundOutput> sounds;
+    bool wav = false;
+    bool midi = false;
     bool diff = false;
     bool json = false;
     bool source = false;
@@ -49,6 +56,15 @@ bool apply_switch(std::string_view argument, Switches& switches) {
         switches.png = PictureRules::original;
     } else if (argument == "--png=scummvm") {
         switches.png = PictureRules::scummvm;
+    } else if (argument == "--wav") {
+        switches.sounds = SoundOutput::chip_wav;
+        switches.wav = true;
+    } else if (argument == "--wav=scummvm") {
+        switches.sounds = SoundOutput::scummvm_wav;
+        switches.wav = true;
+    } else if (argument == "--midi") {
+        switches.sounds = SoundOutput::midi;
+        switches.midi = true;
     } else if (argument == "--diff") {
         switches.diff = true;
     } else if (argument == "--source") {
@@ -117,6 +133,25 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
                                                     : "--diff") +
                                "\n\n");
     }
+    if (switches.wav && switches.midi) {
+        return refuse(out, "Can't use --wav with --midi\n\n");
+    }
+    if (switches.sounds) {
+        const std::string with =
+            std::string(" with ") + (switches.midi ? "--midi" : "--wav") + "\n\n";
+        if (switches.check_only) {
+            return refuse(out, "Can't use -t" + with);
+        }
+        if (switches.diff) {
+            return refuse(out, "Can't use --diff" + with);
+        }
+        if (switches.png) {
+            return refuse(out, "Can't use --png" + with);
+        }
+        if (switches.source) {
+            return refuse(out, "Can't use --source" + with);
+        }
+    }
     if (switches.json && !switches.check_only && !switches.diff) {
         return refuse(out, "Can't use --json without -t or --diff\n\n");
     }
@@ -140,6 +175,7 @@ std::optional<UnpackSettings> parse_resunpack_command_line(int argc, const char*
     UnpackSettings settings;
     settings.check_only = switches.check_only;
     settings.png = switches.png;
+    settings.sounds = switches.sounds;
     settings.diff = switches.diff;
     settings.json = switches.json;
     settings.source = switches.source;

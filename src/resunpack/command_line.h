@@ -7,6 +7,7 @@
 #include "cli/leading_switches.h"
 #include "common/header_version.h"
 #include "render/picture_drawing.h"
+#include "resunpack/sounds.h"
 
 namespace agi {
 
@@ -17,6 +18,7 @@ struct UnpackSettings {
     std::optional<HeaderVersion> forced_version;  // -v2 or -v3
     std::optional<PictureRules> png;              // --png, --png=scummvm: draw, not extract
     bool source = false;                          // --source: logics as source text
+    std::optional<SoundOutput> sounds;            // --wav, --wav=scummvm, --midi: sounds
     std::filesystem::path game_path;
     std::filesystem::path output_path;  // empty with -t; the second game with --diff
 };

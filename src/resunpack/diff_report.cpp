@@ -32,6 +32,21 @@ std::string logic_change_text(const LogicChange& change) {
     return text;
 }
 
+// Of a changed sound: where its notes first differ, voices and notes counted from 1.
+std::string sound_difference_text(const ResourceDiff& difference) {
+    if (difference.kind != ResourceKind::sound) {
+        return "";
+    }
+    const std::optional<NoteDifference>& notes = difference.first_note_difference;
+    if (!notes) {
+        return ": the same notes in every voice";
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(notes->tick) / 60.0);
+    return ": voice " + std::to_string(notes->voice + 1) + " differs first, at note " +
+           std::to_string(notes->note + 1) + " (" + seconds + " s in)";
+}
+
 std::string changed_text(const ResourceDiff& difference) {
     if (difference.logic) {
         return "Changed " + resource_file_name(difference.kind, difference.number) + ": " +
@@ -45,7 +60,8 @@ std::string changed_text(const ResourceDiff& difference) {
         lengths += " and " + std::to_string(second_length);
     }
     return "Changed " + resource_file_name(difference.kind, difference.number) + ": " + lengths +
-           " bytes, first difference at offset " + std::to_string(difference.first_difference);
+           " bytes, first difference at offset " + std::to_string(difference.first_difference) +
+           sound_difference_text(difference);
 }
 
 void print_unreadable(std::ostream& out, const ReportedGame& game, const ResourceRead* resource) {

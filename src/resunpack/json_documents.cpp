@@ -342,6 +342,17 @@ std::string diff_json(const ReportedGame& first, const ReportedGame& second, con
         }
         json.key("logic");
         write_logic_change(json, difference.logic);
+        json.key("first_different_note");
+        if (difference.first_note_difference) {
+            const NoteDifference& notes = *difference.first_note_difference;
+            json.begin_object();
+            json.key("voice").number(notes.voice + 1);
+            json.key("note").number(notes.note + 1);
+            json.key("tick").number(notes.tick);
+            json.end_object();
+        } else {
+            json.null();
+        }
         json.key("first");
         write_side(json, first, difference.first);
         json.key("second");

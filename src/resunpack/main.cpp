@@ -16,6 +16,7 @@
 #include "resunpack/images.h"
 #include "resunpack/json_documents.h"
 #include "resunpack/messages.h"
+#include "resunpack/sounds.h"
 #include "unpack/extraction.h"
 #include "unpack/game_diff.h"
 #include "unpack/game_folder.h"
@@ -162,6 +163,23 @@ bool write_png_files(const agi::UnpackSettings& settings, const agi::ProgramOutp
     return true;
 }
 
+bool write_sound_files(const agi::UnpackSettings& settings, const agi::ProgramOutput& output,
+                       const agi::GameFolder& game, const agi::GameReading& reading) {
+    // The warnings of a sound go to standard error, after what is printed so far.
+    std::cout.flush();
+    auto written = agi::write_sounds(game.files(), reading, *settings.sounds, settings.output_path,
+                                     std::cerr, stop_requested);
+    end_if_stopped();
+    if (!written) {
+        output.findings() << agi::resunpack_message(written.error());
+        return false;
+    }
+    output.report() << "Wrote " << *written << (*written == 1 ? " sound as " : " sounds as ")
+                    << (*settings.sounds == agi::SoundOutput::midi ? "MIDI" : "WAV") << " files to "
+                    << agi::path_text(settings.output_path) << "\n";
+    return true;
+}
+
 constexpr int kExitGamesDiffer = 1;
 
 // A game folder and its reading, as the check reads it.
@@ -282,7 +300,7 @@ int run(int argc, const char* const* argv) {
         return finish(kExitUnusable);
     }
     const agi::GameFolder& game = *loaded;
-    const bool extracting = !settings->check_only && !settings->png;
+    const bool extracting = !settings->check_only && !settings->png && !settings->sounds;
     // A folder that cannot be written is known before a record is read.
     if (!settings->check_only) {
         if (auto created = agi::create_output_folder(settings->output_path); !created) {
@@ -291,7 +309,7 @@ int run(int argc, const char* const* argv) {
         }
     }
     // An extraction writes each resource as soon as it is read. No mode holds the resources'
-    // bytes: each is decoded again when it is drawn or written (ResourceBytes).
+    // bytes: each is decoded again when it is drawn, rendered or written (ResourceBytes).
     agi::EarlyExtraction early(settings->output_path, stop_requested, !settings->source);
     const agi::GameReading reading =
         agi::read_game(game.files(), settings->forced_version, agi::RecordBytes::dropped,
@@ -305,6 +323,10 @@ int run(int argc, const char* const* argv) {
     }
     if (settings->png) {
         if (!write_png_files(*settings, output, game, reading)) {
+            return finish(kExitUnusable);
+        }
+    } else if (settings->sounds) {
+        if (!write_sound_files(*settings, output, game, reading)) {
             return finish(kExitUnusable);
         }
     } else if (extracting && !write_output(*settings, output, game, reading, early)) {

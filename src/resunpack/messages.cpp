@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/path_text.h"
+#include "sound/sound_rendering.h"
 
 namespace agi {
 namespace {
@@ -188,6 +189,63 @@ std::string view_warning_message(const std::string& name, const ViewProblem& pro
             return "Warning " + name + " has too many or too large cels for one sheet: not drawn\n";
     }
     return "";
+}
+
+namespace {
+
+// "voice 2 note 5 (offset 28)": voices and notes counted from 1.
+std::string note_text(const SoundProblem& problem) {
+    return "voice " + std::to_string(problem.voice + 1) + " note " +
+           std::to_string(problem.note + 1) + " (offset " + std::to_string(problem.offset) + ")";
+}
+
+std::string zero_duration_outcome(SoundOutput output) {
+    switch (output) {
+        case SoundOutput::chip_wav:
+            return "skipped";
+        case SoundOutput::scummvm_wav:
+            return "ScummVM plays the note before it for one tick more and ends the voice there";
+        case SoundOutput::midi:
+            return "a rest of no length";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string sound_warning_message(const std::string& name, const SoundProblem& problem,
+                                  SoundOutput output) {
+    const std::string voice = "voice " + std::to_string(problem.voice + 1);
+    const std::string offset = std::to_string(problem.offset);
+    switch (problem.warning) {
+        case SoundWarning::too_short:
+            return "Warning " + name + " is " + offset +
+                   " bytes long, shorter than a sound's header of 8 bytes: not written\n";
+        case SoundWarning::first_offset_not_8:
+            return "Warning " + name + " has its first voice at offset " + offset +
+                   ", not 8: ScummVM takes it for another kind of sound and does not play it\n";
+        case SoundWarning::voice_outside:
+            return "Warning " + name + " " + voice + " starts at offset " + offset +
+                   ", outside the sound: left silent\n";
+        case SoundWarning::no_end_mark:
+            return "Warning " + name + " " + voice + " runs to the end of the sound without its " +
+                   "end mark FF FF: played as far as it goes\n";
+        case SoundWarning::channel_mismatch:
+            return "Warning " + name + " " + note_text(problem) +
+                   " has bytes for another chip channel than its voice's: " +
+                   (output == SoundOutput::midi ? "written as its voice's note"
+                                                : "played as the chip takes them") +
+                   "\n";
+        case SoundWarning::zero_duration:
+            return "Warning " + name + " " + note_text(problem) +
+                   " lasts no tick: " + zero_duration_outcome(output) + "\n";
+    }
+    return "";
+}
+
+std::string sound_cut_message(const std::string& name) {
+    return "Warning " + name + " plays longer than " + std::to_string(kMaxSoundSeconds) +
+           " s: cut there\n";
 }
 
 }  // namespace agi

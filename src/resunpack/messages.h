@@ -4,6 +4,8 @@
 
 #include "render/picture_drawing.h"
 #include "render/view_sheet.h"
+#include "resunpack/sounds.h"
+#include "sound/sound_resource.h"
 #include "unpack/extraction.h"
 #include "unpack/game_folder.h"
 #include "unpack/output_files.h"
@@ -34,5 +36,10 @@ enum class WordFileTrouble {
 // when it is missing, else the file.
 std::string word_file_warning(WordFileTrouble trouble, const std::filesystem::path& path,
                               bool vocabulary);
+// The warning line of a sound (`name`, such as "sound.3") that reads with a fault, as it is
+// written in `output`; and of one cut at the longest a sound plays.
+std::string sound_warning_message(const std::string& name, const SoundProblem& problem,
+                                  SoundOutput output);
+std::string sound_cut_message(const std::string& name);
 
 }  // namespace agi

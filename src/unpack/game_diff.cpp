@@ -44,8 +44,9 @@ void add(GameDiff& diff, ResourceDiff&& difference) {
 void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& second,
              ResourceBytes& first_bytes, ResourceBytes& second_bytes, const LogicNames& first_names,
              const LogicNames& second_names) {
-    ResourceDiff difference{first.kind, first.number, ResourceDifference::changed, &first, &second,
-                            0,          std::nullopt};
+    ResourceDiff difference{first.kind,   first.number, ResourceDifference::changed,
+                            &first,       &second,      0,
+                            std::nullopt, std::nullopt};
     if (first.record.fault || second.record.fault) {
         difference.difference = ResourceDifference::unreadable;
         add(diff, std::move(difference));
@@ -62,6 +63,9 @@ void compare(GameDiff& diff, const ResourceRead& first, const ResourceRead& seco
     difference.first_difference = first_difference(a, b);
     if (first.kind == ResourceKind::logic) {
         difference.logic = logic_change(a, b, first_names, second_names);
+    }
+    if (first.kind == ResourceKind::sound) {
+        difference.first_note_difference = first_note_difference(read_sound(a), read_sound(b));
     }
     add(diff, std::move(difference));
 }
@@ -90,11 +94,12 @@ GameDiff diff_games(ComparedGame first_game, ComparedGame second_game) {
     auto b = second.resources.begin();
     while (a != first.resources.end() || b != second.resources.end()) {
         if (b == second.resources.end() || (a != first.resources.end() && comes_before(*a, *b))) {
-            add(diff, {a->kind, a->number, ResourceDifference::only_in_first, &*a, nullptr, 0, {}});
+            add(diff,
+                {a->kind, a->number, ResourceDifference::only_in_first, &*a, nullptr, 0, {}, {}});
             ++a;
         } else if (a == first.resources.end() || comes_before(*b, *a)) {
             add(diff,
-                {b->kind, b->number, ResourceDifference::only_in_second, nullptr, &*b, 0, {}});
+                {b->kind, b->number, ResourceDifference::only_in_second, nullptr, &*b, 0, {}, {}});
             ++b;
         } else {
             compare(diff, *a, *b, first_bytes, second_bytes, first_game.names, second_game.names);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/resource_kind.h"
+#include "sound/sound_comparison.h"
 #include "unpack/game_files.h"
 #include "unpack/game_reader.h"
 #include "unpack/logic_diff.h"
@@ -31,6 +32,8 @@ struct ResourceDiff {
     std::size_t first_difference = 0;
     // changed, of a logic that both games hold as source text: what differs in its source.
     std::optional<LogicChange> logic;
+    // A changed sound: where its notes first differ, or nothing when they are all the same.
+    std::optional<NoteDifference> first_note_difference;
 };
 
 struct DiffTotals {

@@ -74,9 +74,10 @@ bool is_written_directory_file_name(std::string_view name) {
                        [name](ResourceKind kind) { return name == directory_file_name(kind); });
 }
 
-// "logic.3", and its drawings "logic.3.png" and "logic.3.priority.png".
+// "logic.3", its drawings "logic.3.png" and "logic.3.priority.png", and a sound's renderings
+// "sound.3.wav" and "sound.3.mid".
 bool is_resource_file_or_drawing_name(std::string_view name) {
-    for (std::string_view drawing : {".priority.png", ".png"}) {
+    for (std::string_view drawing : {".priority.png", ".png", ".wav", ".mid"}) {
         if (name.ends_with(drawing)) {
             name.remove_suffix(drawing.size());
             break;

@@ -34,7 +34,7 @@ Result<void, OutputFailure> create_output_folder(const std::filesystem::path& fo
 
 // Whether a file name is one of write_whole_file's temporary files, "logic.3.resunpack-0":
 // a name resunpack writes (a resource file, a directory file, a resource's PNG drawing, a logic's
-// source with the words.tok and object beside it), then
+// source with the words.tok and object beside it, a sound's WAV or MIDI file), then
 // ".resunpack-" and the attempt, 0 to 99. Only such files are removed as leftovers.
 bool is_leftover_temporary_file(std::string_view name);
 

@@ -54,6 +54,10 @@ expect _resunpack '' resunpack --png = x
 expect _resunpack 'my game|my out' resunpack --png = scummvm my
 expect _resunpack 'my game|my out' resunpack -v3 --png = scummvm "my game" my
 expect _resunpack '' resunpack --png = scummvm "my game" "my out" my
+expect _resunpack '--wav|--wav=scummvm' resunpack --w
+expect _resunpack '--midi' resunpack -v2 --m
+expect _resunpack 'scummvm' resunpack --wav = s
+expect _resunpack 'my game|my out' resunpack --wav = scummvm my
 expect _resunpack 'my game|my out' resunpack my
 expect _resunpack 'my game|my out' resunpack "my game" my
 expect _resunpack '' resunpack -t "my game" my

@@ -86,6 +86,15 @@ std::vector<Bytes> logic_compiler_seeds(const std::filesystem::path& folder);
 // Decompiling any bytes as a logic gives a reason, or text that compiles back to those bytes.
 Finding check_logic_decompiler(std::span<const std::uint8_t> data);
 std::vector<Bytes> logic_decompiler_seeds(const std::filesystem::path& folder);
+// Reading any bytes as a sound stays inside them: every note lies in the resource where its
+// voice's list has it, and the problems are few and in place.
+Finding check_sound_reading(std::span<const std::uint8_t> data);
+std::vector<Bytes> sound_reading_seeds(const std::filesystem::path& folder);
+
+// Rendering any bytes as a sound, both ways and with either fade, keeps to the tick limit it is
+// given, and its MIDI file is whole chunks of notes in range.
+Finding check_sound_rendering(std::span<const std::uint8_t> data);
+std::vector<Bytes> sound_rendering_seeds(const std::filesystem::path& folder);
 
 // Shared by the seed makers.
 

@@ -43,6 +43,10 @@ constexpr std::array kTargets{
     FuzzTarget{"logic_compiler", check_logic_compiler, logic_compiler_seeds, kLongestSource},
     FuzzTarget{"logic_decompiler", check_logic_decompiler, logic_decompiler_seeds,
                kLargestResource},
+    FuzzTarget{"sound_reading", check_sound_reading, sound_reading_seeds, kLargestResource},
+    // Rendering takes time with the ticks, which the check bounds, not with the bytes: a few
+    // thousand make sounds of any length.
+    FuzzTarget{"sound_rendering", check_sound_rendering, sound_rendering_seeds, 16384},
 };
 
 bool is_resource_file_name(const std::string& name, std::span<const std::string_view> kinds) {

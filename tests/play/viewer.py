@@ -2,6 +2,8 @@
 """The picture viewer of the play tests, and the comparison of what it shows.
 
   viewer.py logic N FILE            writes to FILE a logic 0 that only draws and shows picture N
+  viewer.py sounds N,N,... FILE     writes to FILE a logic 0 that plays each sound once, one after
+                                    the other in the order given, and then quits
   viewer.py crafted FOLDER          writes picture.0 to picture.2 into FOLDER: one picture for
                                     each rule in which ScummVM draws otherwise than the original
   viewer.py compare SCREEN RENDER   compares two 320 x 168 PPM images (P6) pixel for pixel,
@@ -17,7 +19,7 @@ from pathlib import Path
 # No bytecode caches in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "examples"))
-from make_sample import command, if_not_set, logic  # noqa: E402
+from make_sample import command, if_not_set, if_set, logic  # noqa: E402
 
 EGA = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
        (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
@@ -39,6 +41,28 @@ def viewer_logic(picture: int) -> bytes:
         command("show.pic"),
     ])
     return logic(if_not_set(started, body) + command("return"), [])
+
+
+def sound_player_logic(sounds: list[int]) -> bytes:
+    """On the first cycle (flag 200 not yet set) sound is switched on (flag 9) and the first
+    sound starts; sound k sets flag 201 + k when it ends, and on the next cycle the next one
+    starts; the cycle after the last one ends, the interpreter quits without asking."""
+    started, sound_on, first_done = 200, 9, 201
+    code = if_not_set(started, b"".join([
+        command("set", started),
+        command("set", sound_on),
+        command("load.sound", sounds[0]),
+        command("sound", sounds[0], first_done),
+    ]))
+    for k, number in enumerate(sounds[1:], 1):
+        done = first_done + k - 1
+        code += if_set(done, b"".join([
+            command("reset", done),
+            command("load.sound", number),
+            command("sound", number, done + 1),
+        ]))
+    code += if_set(first_done + len(sounds) - 1, command("quit", 1))
+    return logic(code + command("return"), [])
 
 
 def crafted_pictures() -> list[bytes]:
@@ -122,6 +146,10 @@ def compare(screen_path: Path, render_path: Path) -> int:
 def main() -> int:
     if len(sys.argv) == 4 and sys.argv[1] == "logic":
         Path(sys.argv[3]).write_bytes(viewer_logic(int(sys.argv[2])))
+        return 0
+    if len(sys.argv) == 4 and sys.argv[1] == "sounds":
+        Path(sys.argv[3]).write_bytes(
+            sound_player_logic([int(n) for n in sys.argv[2].split(",")]))
         return 0
     if len(sys.argv) == 3 and sys.argv[1] == "crafted":
         for number, data in enumerate(crafted_pictures()):

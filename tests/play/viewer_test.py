@@ -74,5 +74,22 @@ class ViewerLogicTest(unittest.TestCase):
                          b"\x00")
 
 
+class SoundPlayerLogicTest(unittest.TestCase):
+    def test_plays_each_sound_in_turn_then_quits(self):
+        data = viewer.sound_player_logic([3, 0, 7])
+        code = data[2:2 + int.from_bytes(data[:2], "little")]
+        # if (!isset(200)) { set(200); set(9); load.sound(3); sound(3, 201) }
+        start = bytes([0x0C, 200, 0x0C, 9, 0x62, 3, 0x63, 3, 201])
+        # if (isset(201)) { reset(201); load.sound(0); sound(0, 202) }, and on for sound 7
+        second = bytes([0x0D, 201, 0x62, 0, 0x63, 0, 202])
+        third = bytes([0x0D, 202, 0x62, 7, 0x63, 7, 203])
+        self.assertEqual(code, bytes([0xFF, 0xFD, 0x07, 200, 0xFF, len(start), 0]) + start +
+                         bytes([0xFF, 0x07, 201, 0xFF, len(second), 0]) + second +
+                         bytes([0xFF, 0x07, 202, 0xFF, len(third), 0]) + third +
+                         bytes([0xFF, 0x07, 203, 0xFF, 2, 0, 0x86, 1]) + b"\x00")
+        # No messages.
+        self.assertEqual(data[2 + len(code):], bytes([0, 2, 0]))
+
+
 if __name__ == "__main__":
     unittest.main()

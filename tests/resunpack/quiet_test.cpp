@@ -1,6 +1,7 @@
-// resunpack -q: an extraction and --png print only the faults and the warnings, -t the fault
-// lines and the readers' verdict, --diff the differences and its verdict; what is written and
-// the exit status are those of the same run without -q, and --json prints its document as ever.
+// resunpack -q: an extraction, --png, --wav and --midi print only the faults and the warnings,
+// -t the fault lines and the readers' verdict, --diff the differences and its verdict; what is
+// written and the exit status are those of the same run without -q, and --json prints its
+// document as ever.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ TEST(ResunpackQuiet, PrintsOnlyTheFindingsAndWritesTheSame) {
         {"check of a damaged game", {"-T"}, true, "%f" + fails_on_it},
         {"drawing", {"--png"}, false, ""},
         {"drawing of a damaged game", {"--png=scummvm"}, true, "%f"},
+        {"sounds", {"--wav"}, false, ""},
+        {"sounds of a damaged game", {"--midi"}, true, "%f"},
     };
     for (const QuietCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,6 +87,19 @@ TEST(ResunpackQuiet, DrawingWarningsStay) {
     EXPECT_EQ(result.errors,
               "Warning picture.0 ends after 5 bytes without its end mark 0xFF: drawn as far as it "
               "goes\n");
+    EXPECT_EQ(result.exit_status, 0);
+}
+
+// A sound that reads with a fault: its warning goes to standard error, -q or not.
+TEST(ResunpackQuiet, SoundWarningsStay) {
+    GameFolders folders;
+    folders.game_directories({}, {}, {}, entry(0, 0));
+    folders.game_file("vol.0", v2_record(0, {1, 2, 3}));
+    const ProgramResult result = folders.unpack({"-q", "--wav=scummvm"});
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "Warning sound.0 is 3 bytes long, shorter than a sound's header of 8 bytes: not "
+              "written\n");
     EXPECT_EQ(result.exit_status, 0);
 }
 
