@@ -530,24 +530,29 @@ private:
         return true;
     }
 
+    // [!...] simple test, or !(test): read without recursion, so that no depth of "!(" in a
+    // source can exhaust the stack.
     std::optional<Test> test() {
         bool negated = false;
-        bool any_not = false;
-        while (accept("!")) {
-            negated = !negated;
-            any_not = true;
-        }
-        const Token& token = peek();
-        if (token.is("(")) {
+        std::size_t opened = 0;
+        while (true) {
+            bool any_not = false;
+            while (accept("!")) {
+                negated = !negated;
+                any_not = true;
+            }
+            if (!peek().is("(")) {
+                break;
+            }
             if (!any_not) {
-                error(DiagnosticCode::group_in_group, token, {});
+                error(DiagnosticCode::group_in_group, peek(), {});
                 return std::nullopt;
             }
             take();
-            std::optional<Test> inner = test();
-            if (!inner) {
-                return std::nullopt;
-            }
+            ++opened;
+        }
+        std::optional<Test> result = simple_test();
+        for (; result && opened > 0; --opened) {
             if (peek().is("||")) {
                 error(DiagnosticCode::negated_group, peek(), {});
                 return std::nullopt;
@@ -555,9 +560,15 @@ private:
             if (!expect(")")) {
                 return std::nullopt;
             }
-            inner->negated = inner->negated != negated;
-            return inner;
         }
+        if (result) {
+            result->negated = result->negated != negated;
+        }
+        return result;
+    }
+
+    std::optional<Test> simple_test() {
+        const Token& token = peek();
         std::optional<Test> result;
         if (token.kind == TokenKind::name && peek(1).is("(")) {
             result = test_call();
@@ -571,9 +582,6 @@ private:
             }
         } else {
             error(DiagnosticCode::not_a_test, token, {shown(token)});
-        }
-        if (result) {
-            result->negated = result->negated != negated;
         }
         return result;
     }

@@ -43,7 +43,7 @@ struct CompiledLogic {
 // The bounds of a compilation, whatever the input.
 inline constexpr std::size_t kMaxIncludeDepth = 32;
 inline constexpr std::size_t kMaxIncludes = 1024;
-inline constexpr std::size_t kMaxNesting = 128;  // blocks inside blocks
+inline constexpr std::size_t kMaxNesting = 256;  // blocks inside blocks (an else if is one more)
 inline constexpr std::size_t kMaxErrors = 20;    // a compilation stops after these
 
 // Compiles a logic source into the bytes of a logic resource, as the community compiler does:

@@ -220,7 +220,19 @@ TEST(Compiler, StaysWithinItsBounds) {
         return compiled ? std::string() : compiled.error().front().line();
     };
     EXPECT_EQ(first_error(deep + std::string(kMaxNesting + 1, '}')),
-              "test.txt:129:9: error: blocks nested more than 128 deep");
+              "test.txt:257:9: error: blocks nested more than 256 deep");
+
+    // Negations in parentheses are read without recursion, however deep.
+    std::string negations = "if (";
+    for (int i = 0; i < 100000; ++i) {
+        negations += "!(";
+    }
+    negations += "f1" + std::string(100000, ')') + ") { }\nreturn();";
+    auto negated = test::compile_text(negations);
+    ASSERT_TRUE(negated);
+    EXPECT_PRED_FORMAT2(
+        test::SameBytes, negated->bytes,
+        (Bytes{0x07, 0x00, 0xFF, 0x07, 0x01, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}));
 
     std::string many;
     for (int i = 0; i < 256; ++i) {

@@ -96,18 +96,32 @@ struct KeptAsBytes {
     std::size_t offset;
 };
 
+// `levels` ifs, each the body of the one before, then the final return.
+Bytes nested_ifs(std::size_t levels) {
+    Bytes code;
+    for (std::size_t i = 0; i < levels; ++i) {
+        code.insert(code.end(), {0xFF, 0x07, 1, 0xFF, 0, 0});
+    }
+    for (std::size_t i = 0; i < levels; ++i) {
+        const std::size_t length = code.size() - 6 * (i + 1);
+        code[6 * i + 4] = static_cast<std::uint8_t>(length & 0xFF);
+        code[6 * i + 5] = static_cast<std::uint8_t>(length >> 8);
+    }
+    code.push_back(0x00);
+    return code;
+}
+
+TEST(Decompiler, NestsAsDeepAsTheCompilerDoes) {
+    const Bytes logic = join_logic(nested_ifs(kMaxNesting), {});
+    auto text = decompile_logic(logic, nullptr, nullptr);
+    ASSERT_TRUE(text);
+    auto again = test::compile_text(*text);
+    ASSERT_TRUE(again);
+    EXPECT_PRED_FORMAT2(test::SameBytes, again->bytes, logic);
+}
+
 TEST(Decompiler, KeepsAsBytesWhatNoTextGivesBack) {
-    Bytes deep;
-    for (std::size_t i = 0; i <= kMaxNesting; ++i) {
-        deep.insert(deep.end(), {0xFF, 0x07, 1, 0xFF, 0, 0});
-    }
-    // Each if's body is the rest of the code but the final return.
-    for (std::size_t i = 0; i <= kMaxNesting; ++i) {
-        const std::size_t length = deep.size() - 6 * (i + 1);
-        deep[6 * i + 4] = static_cast<std::uint8_t>(length & 0xFF);
-        deep[6 * i + 5] = static_cast<std::uint8_t>(length >> 8);
-    }
-    deep.push_back(0x00);
+    const Bytes deep = nested_ifs(kMaxNesting + 1);
     const std::vector<KeptAsBytes> cases = {
         {{0xC8, 0x00}, DecompileError::unknown_action, 0},
         {{0xFF, 0x14, 0xFF, 0, 0, 0x00}, DecompileError::unknown_test, 1},
