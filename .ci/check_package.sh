@@ -56,8 +56,9 @@ check_tree() {
     expect 0 "Done!" "$bin/resunpack" -t "$out/build"
     expect 0 "Done!" "$bin/resunpack" "$out/build" "$out/back"
     diff -r -x '*Dir' -x '*.options' examples/sample/res "$out/back" || fail "the sample does not come back"
+    # Without justification: a NAME line that wraps would get its blanks widened.
     for program in respack resunpack; do
-        expect 0 "$program - " env MANPAGER=cat MANWIDTH=80 man ${man:+"--manpath=$man"} "$program"
+        expect 0 "$program - " env MANPAGER=cat MANWIDTH=80 man --nj ${man:+"--manpath=$man"} "$program"
     done
 }
 
