@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every #include "..." under src/ goes down the layers, never up or sideways:
 #   respack, resunpack -> cli, pack, unpack -> render, logic, sound -> format -> common;
-#   pack, unpack -> codec; codec -> nothing. Neither program includes the other's files; no library includes a program's.
+#   pack, unpack, format -> codec; codec -> nothing. Neither program includes the other's files;
+#   no library includes a program's.
 # Prints each include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -10,7 +11,7 @@ allowed() {
     case "$1" in
         common) echo "common" ;;
         codec) echo "agi/codec" ;;
-        format) echo "format common" ;;
+        format) echo "format common agi/codec" ;;
         render) echo "render format common" ;;
         logic) echo "logic format common" ;;
         sound) echo "sound common" ;;

@@ -4,6 +4,19 @@
 
 namespace agi {
 
+void toggle_text(std::span<std::uint8_t> bytes) {
+    // A whole key at a time, so that no byte needs its place in the key worked out.
+    std::size_t p = 0;
+    for (; bytes.size() - p >= kMessageKey.size(); p += kMessageKey.size()) {
+        for (std::size_t k = 0; k < kMessageKey.size(); ++k) {
+            bytes[p + k] ^= static_cast<std::uint8_t>(kMessageKey[k]);
+        }
+    }
+    for (std::size_t k = 0; p < bytes.size(); ++p, ++k) {
+        bytes[p] ^= static_cast<std::uint8_t>(kMessageKey[k]);
+    }
+}
+
 void toggle_messages(std::span<std::uint8_t> logic) {
     if (logic.size() < 2) {
         return;
@@ -20,16 +33,7 @@ void toggle_messages(std::span<std::uint8_t> logic) {
     if (text_start >= logic.size()) {
         return;
     }
-    // A whole key at a time, so that no byte needs its place in the key worked out.
-    std::size_t p = text_start;
-    for (; logic.size() - p >= kMessageKey.size(); p += kMessageKey.size()) {
-        for (std::size_t k = 0; k < kMessageKey.size(); ++k) {
-            logic[p + k] ^= static_cast<std::uint8_t>(kMessageKey[k]);
-        }
-    }
-    for (std::size_t k = 0; p < logic.size(); ++p, ++k) {
-        logic[p] ^= static_cast<std::uint8_t>(kMessageKey[k]);
-    }
+    toggle_text(logic.subspan(text_start));
 }
 
 }  // namespace agi

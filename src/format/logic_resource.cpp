@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "format/message_encryption.h"
+#include "agi/codec/message_toggle.h"
 
 namespace agi {
 namespace {
@@ -42,7 +42,7 @@ Result<LogicParts, LogicLayoutError> split_logic(std::span<const std::uint8_t> l
     }
     std::vector<std::uint8_t> text(logic.begin() + static_cast<std::ptrdiff_t>(text_start),
                                    logic.begin() + static_cast<std::ptrdiff_t>(text_end));
-    toggle_encryption(text, 0);
+    toggle_text(text);
 
     LogicParts parts{logic.subspan(2, code_length), {}};
     parts.messages.reserve(count);
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> join_logic(std::span<const std::uint8_t> code,
     offset += text.size();
     logic[base] = static_cast<std::uint8_t>(offset & 0xFF);
     logic[base + 1] = static_cast<std::uint8_t>((offset >> 8) & 0xFF);
-    toggle_encryption(text, 0);
+    toggle_text(text);
     logic.insert(logic.end(), text.begin(), text.end());
     return logic;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "agi/codec/message_toggle.h"
 #include "common/ascii.h"
-#include "format/message_encryption.h"
 
 namespace agi {
 namespace {
@@ -34,7 +34,7 @@ Result<Inventory, ObjectFileError> read_object_file(std::span<const std::uint8_t
     }
     std::vector<std::uint8_t> bytes(file.begin(), file.end());
     if (static_cast<std::size_t>(bytes[0] | (bytes[1] << 8)) > bytes.size()) {
-        toggle_encryption(bytes, 0);
+        toggle_text(bytes);
     }
     const std::size_t table_size = static_cast<std::size_t>(bytes[0] | (bytes[1] << 8));
     if (kTableStart + table_size > bytes.size()) {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "format/message_encryption.h"
+#include "agi/codec/message_toggle.h"
 #include "support/same_bytes.h"
 #include "support/test_support.h"
 
@@ -19,7 +19,7 @@ TEST(LogicResource, JoinWritesTheMessagesInNumberOrderWithGapsAsZero) {
     const Bytes code{0x65, 0x01, 0x00};  // print(m1); return();
     const LogicMessages messages{std::string("Hi"), std::nullopt, std::string()};
     Bytes text{'H', 'i', 0, 0};
-    toggle_encryption(text, 0);
+    toggle_text(text);
     const Bytes want = {0x03, 0x00, 0x65, 0x01, 0x00,  // code
                         0x03,                          // three slots
                         0x0C, 0x00,                    // the text ends 12 bytes on

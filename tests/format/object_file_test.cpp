@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "format/message_encryption.h"
+#include "agi/codec/message_toggle.h"
 #include "support/test_support.h"
 
 namespace agi {
@@ -29,7 +29,7 @@ Bytes object_file(const std::vector<std::pair<std::string, std::uint8_t>>& items
     file.insert(file.end(), index.begin(), index.end());
     file.insert(file.end(), names.begin(), names.end());
     if (encrypted) {
-        toggle_encryption(file, 0);
+        toggle_text(file);
     }
     return file;
 }

@@ -6,8 +6,12 @@
 
 namespace agi {
 
-// The key with which the interpreter encrypts the message text of a logic.
+// The key with which the interpreter encrypts the message text of a logic and an OBJECT file.
 inline constexpr std::string_view kMessageKey = "Avis Durgan";
+
+// XORs `bytes` with the repeating key, in place, the first byte with the first key byte: the
+// encryption of a logic's message text and of an OBJECT file, undone by applying it again.
+void toggle_text(std::span<std::uint8_t> bytes);
 
 // XORs the message text area of a logic with the repeating key, in place: applied to encrypted
 // text it gives plain text, applied twice it restores the bytes. The logic is read as
