@@ -4,7 +4,8 @@
 //   sound_check record RAW CAPTURE
 //       Reads what SDL's disk audio driver writes (signed 16-bit little-endian stereo at
 //       22,050 Hz) from RAW as it comes, a named pipe, and keeps it in CAPTURE, each long
-//       silence as its length: left and right must be equal.
+//       silence as its length: left and right must be equal. After 30 s without a sound it
+//       gives up (exit status 3), closing the pipe, which ends ScummVM.
 //   sound_check exact LIST CUTS CAPTURE...
 //       LIST: one line "NAME WAV" a sound, in the order ScummVM played them; each WAV (one
 //       channel) runs from the sound's first sample that is not zero to its end, as resunpack
@@ -49,6 +50,7 @@
 // takes another divider than the note's start, is left out.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -96,6 +98,10 @@ std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 // with every run of 4096 zeros or more kept as its length. ScummVM's audio runs far ahead of
 // the game in fast mode: a capture is mostly silence, gigabytes of it when the machine is busy.
 constexpr std::size_t kLongSilence = 4096;
+// A game whose sound never ends (ScummVM sets a sound's end flag from its audio thread, which
+// can set it for the sound before, and then the game waits for ever) writes silence only: a
+// capture gives up after this long without a sound, and the run is taken again.
+constexpr std::chrono::seconds kStall{30};
 
 class Capture {
 public:
@@ -140,6 +146,8 @@ int record(const std::string& input_path, const std::string& output_path) {
     Samples stretch;
     std::size_t trailing_zeros = 0;  // at the end of the stretch
     std::uint64_t channels_differ = 0;
+    bool sounded = false;  // in the block just read
+    bool stalled = false;
     const auto put_stretch = [&] {
         stretch.resize(stretch.size() - trailing_zeros);
         put_u64(out, silence);
@@ -154,6 +162,7 @@ int record(const std::string& input_path, const std::string& output_path) {
     };
     std::vector<char> buffer(1 << 16);
     std::size_t kept = 0;  // bytes of a frame cut by the end of a read
+    auto last_sound = std::chrono::steady_clock::now();
     while (in) {
         in.read(buffer.data() + kept, static_cast<std::streamsize>(buffer.size() - kept));
         const std::size_t have = kept + static_cast<std::size_t>(in.gcount());
@@ -180,8 +189,20 @@ int record(const std::string& input_path, const std::string& output_path) {
             }
             trailing_zeros = 0;
             stretch.push_back(left);
+            sounded = true;
         }
         kept = have - at;
+        const auto now = std::chrono::steady_clock::now();
+        if (sounded) {
+            last_sound = now;
+            sounded = false;
+        } else if (now - last_sound > kStall) {
+            // Closing the pipe ends ScummVM too.
+            std::printf("no sound for %lld s: ScummVM seems stuck; the capture ends there\n",
+                        static_cast<long long>(kStall.count()));
+            stalled = true;
+            break;
+        }
         std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(at),
                   buffer.begin() + static_cast<std::ptrdiff_t>(have), buffer.begin());
     }
@@ -190,6 +211,9 @@ int record(const std::string& input_path, const std::string& output_path) {
     }
     put_u64(out, silence);
     put_u64(out, 0);
+    if (stalled) {
+        return 3;
+    }
     if (channels_differ > 0) {
         std::printf("the capture's left and right channels differ in %llu frames\n",
                     static_cast<unsigned long long>(channels_differ));

@@ -19,8 +19,10 @@
 #   - every file of resunpack --wav=scummvm must be what ScummVM played, sample for sample, in
 #     turn, with nothing after it before the next long silence (sound_check exact). ScummVM
 #     sets a sound up while its audio thread may be mixing, which in fast mode it does all the
-#     time, so now and then a voice misses its sound's start: a game whose run does not hold
-#     every sound is run again, up to three runs, and each sound must be held by one of them;
+#     time, so now and then a voice misses its sound's start, or the flag that ends a sound
+#     is set for the sound before and the game waits for ever (the capture gives up after 30 s
+#     without a sound): a game whose run does not hold every sound is run again, up to three
+#     runs, and each sound must be held by one of them;
 #   - every file of resunpack --wav must agree with it by the tolerant, spectral criterion
 #     (sound_check tolerant);
 #   - renderings broken on purpose must be rejected: ScummVM's without its fade table and
@@ -34,7 +36,7 @@
 set -u
 
 readonly SKIP=77
-readonly RUN_SECONDS=240 # the longest a ScummVM run may take
+readonly RUN_SECONDS=240 # the longest a capture may take
 readonly ATTEMPTS=3      # runs of a game, when a sound is not played as rendered
 
 root=""
@@ -133,7 +135,7 @@ capture() {
     mkdir -p "$run/home" "$run/saves"
     : >"$run/scummvm.ini"
     mkfifo "$run/capture.fifo"
-    timeout -s KILL $((RUN_SECONDS + 30)) "$sound_check" record "$run/capture.fifo" \
+    timeout -s KILL "$RUN_SECONDS" "$sound_check" record "$run/capture.fifo" \
         "$work/$1/capture.$2" >"$run/record.txt" 2>&1 &
     local recorder=$!
     local home
@@ -141,24 +143,37 @@ capture() {
     HOME=$home XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home XDG_DATA_HOME=$home \
         XDG_RUNTIME_DIR=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk \
         SDL_DISKAUDIOFILE="$(seen "$run/capture.fifo")" SDL_DISKAUDIODELAY=0 \
-        timeout -s KILL "$RUN_SECONDS" "${scummvm[@]}" \
-        --config="$(seen "$run/scummvm.ini")" --savepath="$(seen "$run/saves")" \
+        "${scummvm[@]}" --config="$(seen "$run/scummvm.ini")" --savepath="$(seen "$run/saves")" \
         --output-rate=22050 --music-volume=255 --music-driver=pcjr \
-        --path="$(seen "$work/$1/files")" --auto-detect >"$run/scummvm.log" 2>&1 </dev/null
-    echo $? >"$run/status"
-    # A ScummVM that never opened the pipe leaves the recorder waiting to: open it and let go.
-    if kill -0 "$recorder" 2>/dev/null; then
-        timeout 2 bash -c 'exec 3>"$1"' _ "$run/capture.fifo" 2>/dev/null
-    fi
+        --path="$(seen "$work/$1/files")" --auto-detect >"$run/scummvm.log" 2>&1 </dev/null &
+    local vm=$!
+    while kill -0 "$recorder" 2>/dev/null; do
+        if ! kill -0 "$vm" 2>/dev/null; then
+            # A ScummVM that never opened the pipe leaves the recorder waiting to: let it go.
+            timeout 2 bash -c 'exec 3>"$1"' _ "$run/capture.fifo" 2>/dev/null
+            break
+        fi
+        sleep 0.1
+    done
     wait "$recorder"
     echo $? >"$run/record-status"
+    # ScummVM ends as it closes the pipe; it goes on writing to one the recorder gave up on.
+    local tick
+    for ((tick = 0; tick < 100; tick++)); do
+        kill -0 "$vm" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$vm" 2>/dev/null
+    wait "$vm"
+    echo $? >"$run/status"
 }
 
-# captured NAME N: whether run N of the game played and was captured whole; says why not.
+# captured NAME N: whether run N of the game played to its end and was captured whole; says
+# why not.
 captured() {
     local run=$work/$1/$2
     if [ "$(cat "$run/status")" != 0 ] || [ "$(cat "$run/record-status")" != 0 ]; then
-        echo "$1: ScummVM run $2 ended with status $(cat "$run/status"), its capture with $(cat "$run/record-status"): $(tail -n 3 "$run/scummvm.log" "$run/record.txt" | tr '\n' ' ')"
+        echo "run $2: ScummVM ended with status $(cat "$run/status"), its capture with $(cat "$run/record-status"): $(tail -n 2 "$run/scummvm.log" "$run/record.txt" | tr '\n' ' ')"
         return 1
     fi
 }
@@ -209,13 +224,15 @@ started=$SECONDS
 wait
 echo "ScummVM played ${#played[@]} games in $((SECONDS - started)) s"
 
-# broken NAME FAULT NUMBERS LIST VERSION: renders each sound with FAULT into $work/NAME/FAULT/ and lists
-# them in LIST as the correct ones are listed; prints how many the fault changes (other than in
-# zeros at the end, which no comparison with a capture can see).
+# broken NAME FAULT NUMBERS LIST VERSION: renders each sound with FAULT into $work/NAME/FAULT/
+# and lists them in LIST as the correct ones are listed; prints how many the fault changes
+# (other than in zeros at the end, which no comparison with a capture can see), and lists
+# their names in LIST.changed.
 broken() {
     local name=$1 fault=$2 numbers=$3 list=$4 version=$5 changed=0 number res correct
     mkdir -p "$work/$name/$fault"
     : >"$list"
+    : >"$list.changed"
     res=$work/$name/res
     for number in ${numbers//,/ }; do
         "$sound_check" render "$fault" "$version" "$res/sound.$number" "$work/$name/$fault/sound.$number.wav" ||
@@ -230,8 +247,10 @@ broken() {
             echo "sound.$number $res/sound.$number $work/$name/$fault/sound.$number.wav" >>"$list"
             ;;
         esac
-        "$sound_check" same "$correct" "$work/$name/$fault/sound.$number.wav" ||
+        if ! "$sound_check" same "$correct" "$work/$name/$fault/sound.$number.wav"; then
             changed=$((changed + 1))
+            echo "sound.$number" >>"$list.changed"
+        fi
     done
     echo "$changed"
 }
@@ -244,19 +263,24 @@ judge() {
     count=$(($(tr -cd , <<<"$numbers" | wc -c) + 1))
     version_switch=v2
     [ "$name" = sample-v3 ] && version_switch=v3
-    local captures=() attempt why
+    local captures=() attempt why notes=""
+    status=1
     for ((attempt = 1; attempt <= ATTEMPTS; attempt++)); do
         ((attempt == 1)) || capture "$name" "$attempt"
-        if ! why=$(captured "$name" "$attempt"); then
-            fail "$why"
-            return
-        fi
+        # A run that ended otherwise still holds the sounds it played up to then.
+        why=$(captured "$name" "$attempt") || notes+="  $why"$'\n'
+        [ -s "$run/capture.$attempt" ] || continue
         captures+=("$run/capture.$attempt")
         "$sound_check" exact "$run/scummvm.list" "$run/cuts" "${captures[@]}" >"$run/exact.txt"
         status=$?
         [ "$status" = 1 ] || break
     done
     echo "$name: $count sounds, ScummVM $(grep -m 1 -o 'Emulating .*' "$run/1/scummvm.log"), ${#captures[@]} run(s)"
+    printf '%s' "$notes"
+    if [ ${#captures[@]} -eq 0 ]; then
+        fail "$name: no run of ScummVM was captured"
+        return
+    fi
     sed "s/^/  /" "$run/exact.txt"
     if [ "$status" != 0 ]; then
         fail "$name: resunpack --wav=scummvm does not give what ScummVM played"
@@ -285,7 +309,11 @@ judge() {
         fi
         "$sound_check" tolerant "$run/cuts" "$run/$fault.list" "${captures[@]}" >"$run/$fault.txt"
         caught=$(grep -c ': FAIL' "$run/$fault.txt")
-        echo "  $fault: changes $changed of $count sounds; the tolerant criterion rejects $caught"
+        # The sounds it changes that the criterion takes for what ScummVM played.
+        missed=$(grep -F -f <(sed 's/$/: pass/' "$run/$fault.list.changed") "$run/$fault.txt" |
+            cut -d: -f1 | paste -sd ' ' -)
+        echo "  $fault: changes $changed of $count sounds; the tolerant criterion rejects" \
+            "$caught${missed:+ (not $missed)}"
         [ "$changed" = 0 ] || [ "$caught" -gt 0 ] ||
             fail "$name: the tolerant criterion takes $fault for what ScummVM played"
     done
