@@ -58,6 +58,32 @@ bool is_left_by_a_run(const fs::path& folder, bool with_earlier_folder) {
     return !error;
 }
 
+// Whether `folder` holds a file of a name a build writes (no folder).
+bool holds_build_file(const fs::path& folder) {
+    return !earlier_build_files(folder).empty();
+}
+
+// A commit stopped halfway (killed, or the power cut) or one whose undoing the system refused
+// leaves earlier files in the folder of earlier files while new ones still wait in the staging
+// folder: they go back to their names, over a new file that took one, so that the earlier build
+// is whole again before anything else is done. With no new file waiting, every new file had
+// taken its name and the commit was done but for its clean-up: the earlier files are its to
+// remove.
+Result<void, BuildFailure> put_back_earlier_files(const fs::path& staging,
+                                                  const fs::path& output_folder) {
+    const fs::path earlier_folder = staging / kEarlierFilesFolderName;
+    std::error_code error;
+    if (!fs::is_directory(earlier_folder, error) || !holds_build_file(staging)) {
+        return {};
+    }
+    for (const fs::path& earlier : earlier_build_files(earlier_folder)) {
+        if (!rename_replacing(earlier, output_folder / earlier.filename())) {
+            return failure(BuildError::earlier_build_not_restored, earlier_folder);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 StagedBuild::StagedBuild(fs::path output_folder, fs::path staging_folder)
@@ -85,6 +111,9 @@ Result<StagedBuild, BuildFailure> StagedBuild::begin(const fs::path& output_fold
         }
         if (there != fs::file_type::directory || !is_left_by_a_run(staging, true)) {
             return failure(BuildError::staging_name_taken, staging);
+        }
+        if (auto put_back = put_back_earlier_files(staging, output_folder); !put_back) {
+            return Failure{put_back.error()};
         }
     }
     const ReplacementRights rights(output_folder);

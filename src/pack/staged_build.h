@@ -26,10 +26,12 @@ using RenameFile = std::function<Result<void, ReplacementError>(const std::files
 class StagedBuild {
 public:
     // Makes the staging folder, in place of one a stopped run left there: a folder that holds
-    // nothing but names a build writes, in it and in its folder of earlier files. Anything else
-    // of that name (a folder of someone's own, a file, a link) refuses the build and stays as it
-    // is. Called with the output folder's lock held. Every file of an earlier build
-    // (is_build_file_name) must be one this run may replace or remove.
+    // nothing but names a build writes, in it and in its folder of earlier files. Earlier files
+    // that a commit stopped halfway left aside are first put back at their names (none that
+    // cannot be is removed: the build is refused, naming their folder). Anything else of that
+    // name (a folder of someone's own, a file, a link) refuses the build and stays as it is. Called
+    // with the output folder's lock held. Every file of an earlier build (is_build_file_name) must
+    // be one this run may replace or remove.
     static Result<StagedBuild, BuildFailure> begin(const std::filesystem::path& output_folder);
 
     StagedBuild(StagedBuild&& other) noexcept;

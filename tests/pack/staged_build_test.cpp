@@ -330,6 +330,62 @@ TEST(StagedBuild, OnlyAStagingFolderARunLeftIsRemoved) {
     }
 }
 
+// A commit stopped between its renames (a kill, a power cut), or one whose undoing the system
+// refused, leaves earlier files aside: the next run puts them back before anything else, while
+// new files still wait in the staging folder. Once every new file had taken its name, the
+// earlier files are the finished commit's to remove.
+TEST(StagedBuild, EarlierFilesThatAStoppedCommitLeftAsideArePutBackFirst) {
+    struct Case {
+        std::string name;
+        Files left;  // in the output folder, its staging folder's paths included
+        Files after;
+    };
+    const std::vector<Case> cases{
+        {"stopped while moving the earlier files aside",
+         {{"vol.1", {1}},
+          {".respack-build/vol.0", {0x80}},
+          {".respack-build/logDir", {0x81}},
+          {".respack-build/earlier/vol.0", {2}},
+          {".respack-build/earlier/logDir", {3}}},
+         {{"vol.1", {1}}, {"vol.0", {2}}, {"logDir", {3}}}},
+        {"stopped while placing the new files",
+         {{"vol.0", {0x80}},
+          {"vol.2", {0x82}},
+          {".respack-build/logDir", {0x81}},
+          {".respack-build/earlier/vol.0", {2}},
+          {".respack-build/earlier/logDir", {3}},
+          {".respack-build/earlier/sndDir", {}}},
+         // A new file that took a free name cannot be told from an earlier one: it stays.
+         {{"vol.0", {2}}, {"vol.2", {0x82}}, {"logDir", {3}}, {"sndDir", {}}}},
+        {"stopped before its clean-up",
+         {{"vol.0", {0x80}},
+          {"logDir", {0x81}},
+          {".respack-build/earlier/vol.0", {2}},
+          {".respack-build/earlier/vol.5", {4}}},
+         {{"vol.0", {0x80}}, {"logDir", {0x81}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir out;
+        write_files(out.path(), c.left);
+        Result<StagedBuild, BuildFailure> staged = StagedBuild::begin(out.path());
+        ASSERT_TRUE(staged) << staged.error().path;
+        staged->discard();
+        EXPECT_PRED_FORMAT2(test::SameFiles, test::snapshot_folder(out.path()), c.after);
+    }
+
+    // An earlier file that cannot go back refuses the run, and nothing aside is removed.
+    test::TempDir out;
+    const Files left{{".respack-build/vol.0", {0x80}}, {".respack-build/earlier/vol.0", {2}}};
+    write_files(out.path(), left);
+    fs::create_directories(out / "vol.0" / "in the way");
+    Result<StagedBuild, BuildFailure> staged = StagedBuild::begin(out.path());
+    ASSERT_FALSE(staged);
+    EXPECT_EQ(staged.error().error, BuildError::earlier_build_not_restored);
+    EXPECT_EQ(staged.error().path, out / ".respack-build" / "earlier");
+    EXPECT_PRED_FORMAT2(test::SameFiles, test::snapshot_folder(out.path()), left);
+}
+
 TEST(StagedBuild, AnOutputPathNamingAStagingFolderIsKnownHoweverSpelled) {
     test::TempDir dir;
     fs::create_directories(dir / "out" / ".respack-build" / "sub");
