@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs shellcheck at warning level over every shell script of the repository: the files named
 # *.sh or *.bash (the completions, which bash sources) and every other file whose first line starts
-# it with sh or bash. Any finding fails.
+# it with sh or bash, following what each sources. Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +12,5 @@ while IFS= read -r -d '' file; do
         scripts+=("$file")
     fi
 done < <(git ls-files -z)
-shellcheck -S warning "${scripts[@]}"
+shellcheck -x -S warning "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts, no finding"

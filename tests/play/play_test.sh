@@ -47,7 +47,8 @@
 
 set -u
 
-readonly SKIP=77
+# shellcheck source=tests/play/scummvm_setup.sh
+source "$(dirname "$0")/scummvm_setup.sh"
 readonly SETTLE_TICKS=6      # half seconds without a change of the screen
 readonly DEADLINE_SECONDS=30 # before a run that never settles is given up
 readonly MIN_SHARED_TRACE=20 # logic commands an original and its build both run at the least
@@ -76,60 +77,15 @@ folder=$3
 games_folder=${4:-}
 resunpack=$(dirname "$respack")/resunpack
 
-if [ -n "$root" ]; then
-    if [ ! -x "$root/usr/games/scummvm" ]; then
-        echo "SKIP: no ScummVM in $root (make it, as root, with tests/play/make_chroot.sh $root)"
-        exit $SKIP
-    fi
-    if [ "$(id -u)" != 0 ]; then
-        echo "SKIP: starting ScummVM in $root needs root (chroot)"
-        exit $SKIP
-    fi
-    root=$(realpath "$root")
-    scummvm=(chroot "$root" /usr/games/scummvm)
-else
-    scummvm=("$(command -v scummvm || true)")
-    if [ -z "${scummvm[0]}" ] && [ -x /usr/games/scummvm ]; then
-        scummvm=(/usr/games/scummvm)
-    fi
-fi
 for tool in Xvfb import; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (Debian: apt-get install scummvm xvfb imagemagick)"
         exit $SKIP
     fi
 done
-if [ -z "${scummvm[0]}" ]; then
-    echo "SKIP: scummvm is not installed (Debian: apt-get install scummvm xvfb imagemagick)"
-    exit $SKIP
-fi
-for program in "$respack" "$resunpack"; do
-    if [ ! -x "$program" ]; then
-        echo "FAIL: no $(basename "$program") at $program"
-        exit 1
-    fi
-done
-
-# ScummVM in ROOT sees the work folder where it is in ROOT; the X server's socket is reached
-# through the abstract name space, which a chroot does not hide.
-if [ -n "$root" ]; then
-    mkdir -p "$root/tmp"
-    work=$(mktemp -d "$root/tmp/play_test.XXXXXX")
-else
-    work=$(mktemp -d "${TMPDIR:-/tmp}/play_test.XXXXXX")
-fi
-# seen PATH: PATH as ScummVM sees it.
-seen() {
-    printf '%s' "${1#"$root"}"
-}
-# Stopped from outside (a test timeout): end every run this script started; each run ends its
-# ScummVM and X server.
-trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"; exit 1' TERM INT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+find_scummvm "$root" "scummvm xvfb imagemagick"
+require_programs "$respack" "$resunpack"
+make_work_folder play_test
 
 # build NAME RES DIR FILES SWITCHES...: builds into $work/NAME/files, with object and words.tok.
 build() {
@@ -305,11 +261,7 @@ report() {
     echo "$2: $(cat "$1/state"), $(wc -l <"$1/trace.txt") logic commands traced$verdict"
 }
 
-# ScummVM writes a configuration file even to say its version: keep it in the work folder.
-mkdir -p "$work/version"
-home=$(seen "$work/version")
-version=$(HOME=$home XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home XDG_DATA_HOME=$home \
-    "${scummvm[@]}" --config="$home/scummvm.ini" --version 2>/dev/null | grep -m 1 '^ScummVM')
+version=$(scummvm_version)
 echo "$version"
 # The line of resunpack -t's Readers section that speaks for this ScummVM.
 case $version in

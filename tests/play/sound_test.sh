@@ -35,7 +35,8 @@
 
 set -u
 
-readonly SKIP=77
+# shellcheck source=tests/play/scummvm_setup.sh
+source "$(dirname "$0")/scummvm_setup.sh"
 readonly RUN_SECONDS=240 # the longest a capture may take
 readonly ATTEMPTS=3      # runs of a game, when a sound is not played as rendered
 
@@ -55,54 +56,13 @@ games_folder=${AGI_GAMES_DIR:-$4}
 resunpack=$(dirname "$respack")/resunpack
 viewer=$(dirname "$0")/viewer.py
 
-if [ -n "$root" ]; then
-    if [ ! -x "$root/usr/games/scummvm" ]; then
-        echo "SKIP: no ScummVM in $root (make it, as root, with tests/play/make_chroot.sh $root)"
-        exit $SKIP
-    fi
-    if [ "$(id -u)" != 0 ]; then
-        echo "SKIP: starting ScummVM in $root needs root (chroot)"
-        exit $SKIP
-    fi
-    root=$(realpath "$root")
-    scummvm=(chroot "$root" /usr/games/scummvm)
-else
-    scummvm=("$(command -v scummvm || true)")
-    if [ -z "${scummvm[0]}" ] && [ -x /usr/games/scummvm ]; then
-        scummvm=(/usr/games/scummvm)
-    fi
-    if [ -z "${scummvm[0]}" ]; then
-        echo "SKIP: scummvm is not installed (Debian: apt-get install scummvm)"
-        exit $SKIP
-    fi
-fi
+find_scummvm "$root" scummvm
 if ! command -v python3 >/dev/null; then
     echo "SKIP: python3 is not installed (Debian: apt-get install python3)"
     exit $SKIP
 fi
-for program in "$respack" "$resunpack" "$sound_check"; do
-    if [ ! -x "$program" ]; then
-        echo "FAIL: no $(basename "$program") at $program"
-        exit 1
-    fi
-done
-
-if [ -n "$root" ]; then
-    mkdir -p "$root/tmp"
-    work=$(mktemp -d "$root/tmp/sound_test.XXXXXX")
-else
-    work=$(mktemp -d "${TMPDIR:-/tmp}/sound_test.XXXXXX")
-fi
-# seen PATH: PATH as ScummVM sees it.
-seen() {
-    printf '%s' "${1#"$root"}"
-}
-trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"; exit 1' TERM INT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+require_programs "$respack" "$resunpack" "$sound_check"
+make_work_folder sound_test
 
 # Every game to play: NAME:RES:DIR:FILES:SWITCHES.
 sources=()
@@ -178,11 +138,7 @@ captured() {
     fi
 }
 
-# ScummVM writes a configuration file even to say its version: keep it in the work folder.
-mkdir -p "$work/version"
-home=$(seen "$work/version")
-version=$(HOME=$home XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home XDG_DATA_HOME=$home \
-    "${scummvm[@]}" --config="$home/scummvm.ini" --version 2>/dev/null | grep -m 1 '^ScummVM')
+version=$(scummvm_version)
 echo "$version"
 
 played=()
