@@ -25,4 +25,19 @@ if [ ! -f "$prefix/.made" ]; then
         fi
     ) 9>"$prefix.lock"
 fi
-exec wine "$@"
+# Now and then, on a loaded machine, wine ends at once with status 1 and starts nothing: no
+# line at all on either stream. Every program run here prints something (a test program its
+# first line, respack its banner), so such a run is tried again, at most twice; a program that
+# printed anything is never run twice; its standard output and standard error are passed on.
+output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$output" "$output.err"' EXIT
+for attempt in 1 2 3; do
+    status=0
+    wine "$@" >"$output" 2>"$output.err" || status=$?
+    if [ $status -eq 0 ] || [ -s "$output" ] || [ -s "$output.err" ] || [ $attempt -eq 3 ]; then
+        break
+    fi
+done
+cat "$output"
+cat "$output.err" >&2
+exit $status
